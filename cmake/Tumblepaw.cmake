@@ -1,0 +1,98 @@
+# Build helpers shared by every folder of the project.
+#
+#   tp_library(NAME DIRS dir... DEPS target...)  one static library from the
+#       .cpp files of the given folders (relative to the calling folder).
+#   tp_test(NAME DIRS dir... DEPS target...)     one GoogleTest executable whose
+#       tests CTest discovers and runs one by one.
+#   tp_add_subdirectories_with_lists(DIR)        adds DIR itself when it has a
+#       CMakeLists.txt, otherwise each direct subfolder that has one, so a new
+#       module folder needs no edit of a shared list.
+
+include(GoogleTest)
+
+set(TP_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(tp_apply_common target)
+  target_compile_options(${target} PRIVATE ${TP_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+macro(tp_find_dependencies)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+  pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
+  pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
+  pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+  pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+  find_package(Java COMPONENTS Development QUIET)
+  find_package(JNI QUIET)
+
+  if(TP_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  elseif(TP_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+  endif()
+endmacro()
+
+function(tp_collect_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(tp_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  tp_collect_sources(sources ${ARG_DIRS})
+  add_library(${name} STATIC ${sources})
+  tp_apply_common(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+function(tp_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS .)
+  endif()
+  tp_collect_sources(sources ${ARG_DIRS})
+  add_executable(${name} ${sources})
+  tp_apply_common(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tp_test_support)
+  target_compile_definitions(${name} PRIVATE
+    TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TP_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TP_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+function(tp_add_subdirectories_with_lists dir)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    return()
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,58 @@
+#include "engine/base/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eng {
+
+namespace {
+RefDestroyedHook g_hooks[8] = {};
+}
+
+void setRefDestroyedHook(uint8_t bit, RefDestroyedHook hook) {
+    for (int i = 0; i < 8; ++i) {
+        if (bit == (1u << i)) g_hooks[i] = hook;
+    }
+}
+
+Ref::~Ref() {
+    if (_watchBits) {
+        for (int i = 0; i < 8; ++i) {
+            if ((_watchBits & (1u << i)) && g_hooks[i]) g_hooks[i](this);
+        }
+    }
+}
+
+void Ref::retain() {
+    assert(_referenceCount > 0 && "retain() on a destroyed object");
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    assert(_referenceCount > 0 && "release() on a destroyed object");
+    if (--_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* object) { _objects.push_back(object); }
+
+void AutoreleasePool::drain() {
+    _draining.swap(_objects);
+    for (Ref* object : _draining) object->release();
+    _draining.clear();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+}
+
+}  // namespace eng
