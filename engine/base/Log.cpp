@@ -9,14 +9,15 @@ namespace eng {
 
 namespace {
 
+// Never destroyed, so that static destructors of other modules may still log.
 std::mutex& logMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 LogSink& currentSink() {
-    static LogSink sink;
-    return sink;
+    static auto* sink = new LogSink;
+    return *sink;
 }
 
 LogLevel g_stderrMinimum = LogLevel::Debug;

@@ -1,0 +1,220 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Touch.h"
+#include "engine/core/TransitionFade.h"
+
+namespace eng {
+
+struct Director::ActiveTouch {
+    int id;
+    Touch* touch;
+};
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during static destruction would reach
+    // a dead director.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director()
+    : _actionManager(std::make_unique<ActionManager>()),
+      _scheduler(std::make_unique<Scheduler>()),
+      _touchDispatcher(std::make_unique<TouchDispatcher>()),
+      _keyDispatcher(std::make_unique<KeyDispatcher>()),
+      _touches(std::make_unique<std::vector<ActiveTouch>>()) {
+    _scheduler->setActionManager(_actionManager.get());
+}
+
+Director::~Director() = default;
+
+void Director::reset() {
+    Director& d = instance();
+    d.cancelAllTouches();
+    if (d._transition) {
+        d._transition->finish();
+        if (d._runningScene == d._transition) d._runningScene = nullptr;
+        Scene* incoming = d._transition->getIncoming();
+        incoming->onExit();
+        incoming->cleanup();
+        d._transition->release();
+        d._transition = nullptr;
+    }
+    if (d._runningScene) {
+        d._runningScene->onExit();
+        d._runningScene->cleanup();
+        d._runningScene->release();
+        d._runningScene = nullptr;
+    }
+    if (d._nextScene) {
+        d._nextScene->release();
+        d._nextScene = nullptr;
+    }
+    AutoreleasePool::instance().drain();
+    d._touchDispatcher = std::make_unique<TouchDispatcher>();
+    d._keyDispatcher = std::make_unique<KeyDispatcher>();
+    // The scheduler goes before the action manager it calls.
+    d._scheduler.reset();
+    d._actionManager.reset();
+    d._actionManager = std::make_unique<ActionManager>();
+    d._scheduler = std::make_unique<Scheduler>();
+    d._scheduler->setActionManager(d._actionManager.get());
+    AutoreleasePool::instance().drain();
+    d._view = View();
+    d._animationInterval = 1.0 / 60.0;
+    d._paused = false;
+    d._animating = true;
+    d._nextDeltaZero = false;
+    d._ending = false;
+    d._frames = 0;
+    d._drawer = nullptr;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (_runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    setNextSceneNow(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!_runningScene && !_transition) {
+        setNextSceneNow(scene);
+        return;
+    }
+    // A later request in the same frame replaces an earlier one.
+    scene->retain();
+    if (_nextScene) _nextScene->release();
+    _nextScene = scene;
+}
+
+void Director::setNextSceneNow(Scene* scene) {
+    auto* transition = dynamic_cast<TransitionFade*>(scene);
+    if (transition && transition->getDuration() <= 0.0f) {
+        // A zero-second fade is a plain replacement.
+        scene = transition->getIncoming();
+        transition = nullptr;
+    }
+    scene->retain();
+    Scene* outgoing = _runningScene;
+    if (transition) {
+        _transition = transition;
+        _runningScene = transition;
+        transition->begin(outgoing);
+        if (outgoing) outgoing->release();  // the transition holds it now
+        return;
+    }
+    if (outgoing) {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+        outgoing->release();
+    }
+    _runningScene = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::applySceneSwitch() {
+    if (_transition) {
+        if (!_transition->isFinished()) return;
+        TransitionFade* transition = _transition;
+        Scene* incoming = transition->getIncoming();
+        incoming->retain();
+        _transition = nullptr;
+        _runningScene = incoming;
+        transition->finish();
+        transition->release();
+        incoming->onEnterTransitionDidFinish();
+    }
+    if (_nextScene) {
+        Scene* next = _nextScene;
+        _nextScene = nullptr;
+        setNextSceneNow(next);
+        next->release();
+    }
+}
+
+void Director::pause() {
+    if (_paused) return;
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    _paused = false;
+    _nextDeltaZero = true;
+}
+
+void Director::stopAnimation() { _animating = false; }
+
+void Director::startAnimation() {
+    _animating = true;
+    _nextDeltaZero = true;
+}
+
+void Director::mainLoop(float dt) {
+    if (!_animating) return;
+    if (_nextDeltaZero) {
+        dt = 0.0f;
+        _nextDeltaZero = false;
+    }
+    if (!_paused) _scheduler->tick(dt);
+    applySceneSwitch();
+    if (_drawer && _runningScene) _drawer->drawFrame(_runningScene);
+    AutoreleasePool::instance().drain();
+    ++_frames;
+}
+
+void Director::handleTouches(TouchPhase phase, const int* ids, const float* xs, const float* ys, int count) {
+    std::vector<Touch*> batch;
+    std::vector<RefPtr<Touch>> keep;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 pixel{xs[i], ys[i]};
+        const Vec2 design = _view.viewToDesign(pixel);
+        auto it = std::find_if(_touches->begin(), _touches->end(), [&](const ActiveTouch& t) { return t.id == ids[i]; });
+        if (phase == TouchPhase::Began) {
+            if (it != _touches->end()) continue;  // already down
+            if (_transition) continue;            // dropped during transitions
+            Touch* touch = Touch::create(ids[i]);
+            touch->retain();
+            touch->setLocation(design, pixel);
+            _touches->push_back({ids[i], touch});
+            batch.push_back(touch);
+        } else {
+            if (it == _touches->end()) continue;
+            it->touch->setLocation(design, pixel);
+            batch.push_back(it->touch);
+            keep.emplace_back(it->touch);
+            if (phase != TouchPhase::Moved) {
+                it->touch->release();
+                _touches->erase(it);
+            }
+        }
+    }
+    if (!batch.empty()) _touchDispatcher->dispatch(phase, batch);
+}
+
+void Director::cancelAllTouches() {
+    if (_touches->empty()) return;
+    std::vector<Touch*> batch;
+    std::vector<RefPtr<Touch>> keep;
+    for (auto& t : *_touches) {
+        batch.push_back(t.touch);
+        keep.emplace_back(t.touch);
+        t.touch->release();
+    }
+    _touches->clear();
+    _touchDispatcher->dispatch(TouchPhase::Cancelled, batch);
+}
+
+}  // namespace eng

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/core/Node.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+using namespace eng;
+
+class ActionTest : public tp::testing::SceneFixture {
+protected:
+    Node* addNode() {
+        Node* n = Node::create();
+        scene->addChild(n);
+        return n;
+    }
+};
+
+TEST_F(ActionTest, FirstStepComesAtTheNextTickAndCountsThatTicksDt) {
+    Node* n = addNode();
+    n->runAction(MoveBy::create(1.0f, {60, 0}));
+    EXPECT_EQ(n->getPositionX(), 0.0f) << "nothing happens inside runAction";
+    frames(1);
+    EXPECT_NEAR(n->getPositionX(), 1.0f, 1e-4);
+}
+
+TEST_F(ActionTest, DurationCompletesAtTheFirstTickReachingIt) {
+    Node* n = addNode();
+    n->runAction(MoveTo::create(0.1f, {100, 0}));
+    frames(5);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    EXPECT_LT(n->getPositionX(), 100.0f);
+    frames(1);
+    EXPECT_EQ(n->getPositionX(), 100.0f) << "six frames of 1/60 s reach 0.1 s exactly";
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, SequenceHandsLeftOverTimeToTheNextStep) {
+    Node* n = addNode();
+    // 0.025 s + 0.025 s: with frames of 1/60 the first step ends mid-frame.
+    n->runAction(Sequence::create({MoveBy::create(0.025f, {10, 0}), MoveBy::create(0.025f, {0, 10})}));
+    frames(2);  // t = 1/30 s: first done, second 0.00833/0.025 in
+    EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
+    EXPECT_NEAR(n->getPositionY(), 10.0f * (2.0f / 60.0f - 0.025f) / 0.025f, 1e-3);
+    frames(1);
+    EXPECT_FLOAT_EQ(n->getPositionY(), 10.0f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, InstantStepsRunOnceInOrderAtTheirTime) {
+    Node* n = addNode();
+    std::vector<std::string> calls;
+    n->runAction(Sequence::create({
+        CallFunc::create([&] { calls.push_back("a"); }),
+        DelayTime::create(0.05f),
+        CallFunc::create([&] { calls.push_back("b"); }),
+        CallFunc::create([&] { calls.push_back("c"); }),
+    }));
+    frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a"}));
+    frames(1);
+    EXPECT_EQ(calls.size(), 1u);
+    frames(1);  // 3/60 = 0.05 reached
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+    frames(3);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(ActionTest, RepeatCountsAndRepeatForeverHandover) {
+    Node* n = addNode();
+    int calls = 0;
+    n->runAction(Repeat::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}), 3));
+    frames(60);
+    EXPECT_EQ(calls, 3);
+
+    Node* m = addNode();
+    int forever = 0;
+    m->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.05f), CallFunc::create([&] { ++forever; })})));
+    frames(60);  // one second: 20 passes of 0.05 s, none lost to rounding
+    EXPECT_EQ(forever, 20);
+}
+
+TEST_F(ActionTest, ZeroDurationInnerOfRepeatForeverRunsOncePerTick) {
+    Node* n = addNode();
+    int calls = 0;
+    n->runAction(RepeatForever::create(Sequence::create({CallFunc::create([&] { ++calls; })})));
+    frames(10);
+    EXPECT_EQ(calls, 10);
+}
+
+TEST_F(ActionTest, StoppingFromInsideOwnCallStepRunsNothingMore) {
+    Node* n = addNode();
+    int after = 0;
+    Action* repeat = nullptr;
+    repeat = n->runAction(RepeatForever::create(Sequence::create({
+        CallFunc::create([&] { n->stopAction(repeat); }),
+        CallFunc::create([&] { ++after; }),
+    })));
+    frames(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, RemovingTheNodeWithCleanupFromItsOwnSequenceIsSafe) {
+    Node* n = addNode();
+    int after = 0;
+    n->runAction(Sequence::create({
+        MoveBy::create(0.05f, {10, 0}),
+        CallFunc::create([&] { n->removeFromParent(true); }),
+        CallFunc::create([&] { ++after; }),
+    }));
+    n->runAction(MoveBy::create(1.0f, {0, 10}));
+    frames(3);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(after, 0);
+    frames(2);  // the node is freed at a safe point; nothing touches it afterwards
+}
+
+TEST_F(ActionTest, LaterStartedActionWinsOnTheSameProperty) {
+    Node* n = addNode();
+    n->runAction(MoveTo::create(1.0f, {100, 0}));
+    n->runAction(MoveTo::create(1.0f, {-100, 0}));
+    frames(30);
+    EXPECT_LT(n->getPositionX(), 0.0f);
+}
+
+TEST_F(ActionTest, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
+    Node* n = Node::create();
+    n->retain();
+    n->runAction(MoveBy::create(0.1f, {10, 0}));
+    frames(10);
+    EXPECT_EQ(n->getPositionX(), 0.0f);
+    scene->addChild(n);
+    frames(6);
+    EXPECT_EQ(n->getPositionX(), 10.0f);
+    n->release();
+}
+
+TEST_F(ActionTest, ActionStartedDuringAPassWaitsForTheNextPass) {
+    Node* n = addNode();
+    n->runAction(CallFunc::create([&] { n->runAction(MoveBy::create(1.0f, {60, 0})); }));
+    frames(1);
+    EXPECT_EQ(n->getPositionX(), 0.0f);
+    frames(1);
+    EXPECT_NEAR(n->getPositionX(), 1.0f, 1e-4);
+}
+
+TEST_F(ActionTest, FadesRotationsAndScales) {
+    Node* n = addNode();
+    n->setOpacity(100);
+    n->runAction(FadeIn::create(0.1f));
+    frames(1);
+    EXPECT_LT(n->getOpacity(), 100) << "fade in starts from 0";
+    frames(5);
+    EXPECT_EQ(n->getOpacity(), 255);
+
+    n->setRotation(350.0f);
+    n->runAction(RotateTo::create(0.1f, 10.0f));
+    frames(3);
+    EXPECT_GT(n->getRotation(), 350.0f) << "turns the shorter way";
+    frames(3);
+    EXPECT_EQ(n->getRotation(), 10.0f);
+
+    n->runAction(Spawn::create({ScaleTo::create(0.1f, 2.0f, 3.0f), FadeTo::create(0.05f, 55)}));
+    frames(6);
+    EXPECT_EQ(n->getScaleX(), 2.0f);
+    EXPECT_EQ(n->getScaleY(), 3.0f);
+    EXPECT_EQ(n->getOpacity(), 55);
+}
+
+TEST_F(ActionTest, StopByTagAndGetRunningByTag) {
+    Node* n = addNode();
+    RefPtr<Action> a = MoveBy::create(1.0f, {10, 0});  // kept beyond the frame
+    a->setTag(0);  // 0 is a real tag
+    n->runAction(a.get());
+    EXPECT_EQ(n->getActionByTag(0), a.get());
+    n->stopActionByTag(0);
+    EXPECT_EQ(n->getActionByTag(0), nullptr);
+    frames(2);
+    EXPECT_EQ(n->getPositionX(), 0.0f);
+    // The same object runs again from the node's current values.
+    n->setPosition(5, 0);
+    n->runAction(a.get());
+    frames(60);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 15.0f);
+}
+
+TEST_F(ActionTest, BezierEndsAtItsEndPoint) {
+    Node* n = addNode();
+    n->setPosition(10, 10);
+    n->runAction(BezierTo::create(0.1f, {{0, 100}, {100, 100}, {100, 0}}));
+    frames(3);
+    EXPECT_GT(n->getPositionY(), 10.0f);
+    frames(3);
+    EXPECT_EQ(n->getPosition(), Vec2(100, 0));
+}
+
+struct EaseCase {
+    EaseType type;
+    float rate;
+};
+
+TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
+    const EaseCase cases[] = {
+        {EaseType::Linear, 2},      {EaseType::In, 0.5f},      {EaseType::Out, 3},         {EaseType::InOut, 3},
+        {EaseType::SineIn, 2},      {EaseType::SineOut, 2},    {EaseType::SineInOut, 2},   {EaseType::BackIn, 2},
+        {EaseType::BackOut, 2},     {EaseType::BackInOut, 2},  {EaseType::QuadIn, 2},      {EaseType::QuadOut, 2},
+        {EaseType::QuadInOut, 2},   {EaseType::CubicIn, 2},    {EaseType::CubicOut, 2},    {EaseType::CubicInOut, 2},
+        {EaseType::QuartIn, 2},     {EaseType::QuartOut, 2},   {EaseType::QuartInOut, 2},  {EaseType::QuintIn, 2},
+        {EaseType::QuintOut, 2},    {EaseType::QuintInOut, 2}, {EaseType::ExpoIn, 2},      {EaseType::ExpoOut, 2},
+        {EaseType::ExpoInOut, 2},   {EaseType::CircIn, 2},     {EaseType::CircOut, 2},     {EaseType::CircInOut, 2},
+        {EaseType::ElasticIn, 2},   {EaseType::BounceIn, 2},   {EaseType::BounceOut, 2},   {EaseType::BounceInOut, 2},
+    };
+    for (const auto& c : cases) {
+        EaseParams p;
+        p.rate = c.rate;
+        EXPECT_NEAR(applyEase(c.type, 0.0f, p), 0.0f, 1e-3) << static_cast<int>(c.type);
+        EXPECT_NEAR(applyEase(c.type, 1.0f, p), 1.0f, 1e-3) << static_cast<int>(c.type);
+    }
+    EXPECT_NEAR(applyEase(EaseType::InOut, 0.5f, {3.0f}), 0.5f, 1e-6);
+    EXPECT_GT(applyEase(EaseType::BackOut, 0.8f), 1.0f) << "back out overshoots";
+    EaseParams bezier{2.0f, 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    EXPECT_NEAR(applyEase(EaseType::Bezier, 0.3f, bezier), 0.3f, 1e-5) << "evenly spaced values are linear";
+}
+
+TEST_F(ActionTest, EasedMoveLandsExactlyOnTheTarget) {
+    Node* n = addNode();
+    n->runAction(EaseAction::create(MoveTo::create(0.25f, {33, 77}), EaseType::BackOut));
+    frames(8);
+    EXPECT_GT(n->getPositionX(), 33.0f);  // overshoot on the way
+    frames(7);
+    EXPECT_EQ(n->getPosition(), Vec2(33, 77));
+}
+
+}  // namespace

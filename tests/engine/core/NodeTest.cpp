@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Node.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/TransitionFade.h"
+#include "engine/core/View.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+using namespace eng;
+
+class NodeTest : public tp::testing::SceneFixture {};
+
+TEST_F(NodeTest, ChildrenAreOrderedByZThenArrivalAndReorderFilesLast) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(a, 1);
+    scene->addChild(b, 0);
+    scene->addChild(c, 1);
+    EXPECT_EQ(scene->getChildren(), (std::vector<Node*>{b, a, c}));
+    a->setZOrder(1);  // same value: nothing changes
+    EXPECT_EQ(scene->getChildren(), (std::vector<Node*>{b, a, c}));
+    b->setZOrder(1);
+    EXPECT_EQ(scene->getChildren(), (std::vector<Node*>{a, c, b}));
+    Node* tagged = Node::create();
+    tagged->setTag(7);
+    tagged->setZOrder(-2);
+    scene->addChild(tagged);  // tag and z set before adding are kept
+    EXPECT_EQ(scene->getChildByTag(7), tagged);
+    EXPECT_EQ(scene->getChildren().front(), tagged);
+}
+
+TEST_F(NodeTest, TransformRoundTripsAndAnchorRules) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setRotation(30);
+    parent->setScale(2.0f, 0.5f);
+    scene->addChild(parent);
+    Node* child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(10, -5);
+    child->setRotation(-75);
+    child->setScaleX(-1.5f);
+    parent->addChild(child);
+
+    for (Vec2 p : {Vec2{0, 0}, Vec2{40, 20}, Vec2{-13.5f, 7.25f}}) {
+        Vec2 world = child->convertToWorldSpace(p);
+        EXPECT_TRUE(child->convertToNodeSpace(world).fuzzyEquals(p, 1e-3f));
+    }
+    // The anchor lands on the position.
+    Vec2 anchorInParent = child->getNodeToParentTransform().apply(child->getAnchorPointInPoints());
+    EXPECT_TRUE(anchorInParent.fuzzyEquals({10, -5}));
+
+    // With the flag set the position places the origin corner; scale still pivots about the anchor.
+    Node* n = Node::create();
+    n->setContentSize({100, 50});
+    n->setAnchorPoint({0.5f, 0.5f});
+    n->setIgnoreAnchorPointForPosition(true);
+    n->setPosition(10, 20);
+    EXPECT_EQ(n->getBoundingBox(), Rect(10, 20, 100, 50));
+    n->setScale(2.0f);
+    EXPECT_EQ(n->getBoundingBox(), Rect(-40, -5, 200, 100));
+}
+
+TEST_F(NodeTest, PositiveRotationTurnsClockwise) {
+    Node* n = Node::create();
+    n->setRotation(90);
+    Vec2 p = n->getNodeToParentTransform().apply(Vec2{1, 0});
+    EXPECT_TRUE(p.fuzzyEquals({0, -1}));
+}
+
+TEST_F(NodeTest, EnterOrderTransitionHookAndNeverTwice) {
+    std::vector<std::string> log;
+    struct Logged : Node {
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        void onEnter() override {
+            log->push_back(name + ":enter");
+            Node::onEnter();
+        }
+        void onEnterTransitionDidFinish() override {
+            log->push_back(name + ":finished");
+            Node::onEnterTransitionDidFinish();
+        }
+        void onExit() override {
+            log->push_back(name + ":exit");
+            Node::onExit();
+        }
+    };
+    auto make = [&](const char* name) {
+        auto* n = new Logged();
+        n->autorelease();
+        n->log = &log;
+        n->name = name;
+        return n;
+    };
+    Logged* parent = make("parent");
+    parent->addChild(make("child"));
+    scene->addChild(parent);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent:enter", "child:enter", "parent:finished", "child:finished"}));
+    log.clear();
+    scene->onEnterTransitionDidFinish();
+    EXPECT_TRUE(log.empty()) << "never twice";
+    parent->removeFromParent();
+    EXPECT_EQ(log, (std::vector<std::string>{"parent:exit", "child:exit"})) << "own work first, then the base exits the children";
+}
+
+TEST_F(NodeTest, ReplaceSceneReleasesTheOldSceneBeforeTheNewOnesFinishedHook) {
+    struct Probe : Scene {
+        bool* freed = nullptr;
+        ~Probe() override { *freed = true; }
+    };
+    bool freed = false;
+    auto* old = new Probe();
+    old->freed = &freed;
+    old->init();
+    old->autorelease();
+    director().replaceScene(old);
+    frames(1);
+    ASSERT_EQ(director().getRunningScene(), old);
+
+    struct Next : Scene {
+        bool* oldFreed = nullptr;
+        bool sawFreed = false;
+        void onEnterTransitionDidFinish() override {
+            sawFreed = *oldFreed;
+            Scene::onEnterTransitionDidFinish();
+        }
+    };
+    auto* next = new Next();
+    next->init();
+    next->autorelease();
+    next->oldFreed = &freed;
+    director().replaceScene(next);
+    EXPECT_EQ(director().getRunningScene(), old) << "applied at the switch point";
+    frames(1);
+    EXPECT_EQ(director().getRunningScene(), next);
+    EXPECT_TRUE(next->sawFreed);
+}
+
+TEST_F(NodeTest, FadeTransitionRunsBothScenesThenFinishes) {
+    Scene* next = Scene::create();
+    int ticksOld = 0, ticksNew = 0;
+    Node* a = Node::create();
+    scene->addChild(a);
+    a->schedule([&](float) { ++ticksOld; }, "t");
+    Node* b = Node::create();
+    next->addChild(b);
+    b->schedule([&](float) { ++ticksNew; }, "t");
+    director().replaceScene(TransitionFade::create(0.5f, next));
+    frames(1);
+    EXPECT_TRUE(director().isInTransition());
+    touch(TouchPhase::Began, 3, 10, 10);  // dropped
+    frames(30);  // the transition counts from the tick after it began
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(director().getRunningScene(), next);
+    EXPECT_GT(ticksOld, 20);
+    EXPECT_GT(ticksNew, 20);
+    EXPECT_TRUE(b->didFinishEntryTransition());
+    int before = ticksOld;
+    frames(5);
+    EXPECT_EQ(ticksOld, before) << "the old scene was cleaned up";
+}
+
+struct ViewCase {
+    Size frame;
+    float scale;
+    Rect viewport;
+    Size visible;
+    Vec2 origin;
+};
+
+TEST(View, NoBorderPolicyForSeveralWindowShapes) {
+    const ViewCase cases[] = {
+        {{1024, 768}, 1.0f, {0, 0, 1024, 768}, {1024, 768}, {0, 0}},
+        {{1280, 720}, 1.25f, {0, -120, 1280, 960}, {1024, 576}, {0, 96}},
+        {{768, 1024}, 4.0f / 3.0f, {-298.6667f, 0, 1365.3334f, 1024}, {576, 768}, {224, 0}},
+        {{2048, 1536}, 2.0f, {0, 0, 2048, 1536}, {1024, 768}, {0, 0}},
+        {{2560, 1080}, 2.5f, {0, -420, 2560, 1920}, {1024, 432}, {0, 168}},
+    };
+    for (const auto& c : cases) {
+        View v;
+        v.setDesignResolutionSize({1024, 768});
+        v.setFrameSize(c.frame);
+        EXPECT_NEAR(v.getScaleX(), c.scale, 1e-5);
+        EXPECT_NEAR(v.getViewport().origin.x, c.viewport.origin.x, 1e-2);
+        EXPECT_NEAR(v.getViewport().origin.y, c.viewport.origin.y, 1e-2);
+        EXPECT_NEAR(v.getViewport().size.width, c.viewport.size.width, 1e-2);
+        EXPECT_NEAR(v.getViewport().size.height, c.viewport.size.height, 1e-2);
+        EXPECT_NEAR(v.getVisibleSize().width, c.visible.width, 1e-2);
+        EXPECT_NEAR(v.getVisibleSize().height, c.visible.height, 1e-2);
+        EXPECT_NEAR(v.getVisibleOrigin().x, c.origin.x, 1e-2);
+        EXPECT_NEAR(v.getVisibleOrigin().y, c.origin.y, 1e-2);
+        // Pixel <-> design round trip, and the visible corner is the window's corner.
+        EXPECT_TRUE(v.viewToDesign(v.designToView({100, 200})).fuzzyEquals({100, 200}, 1e-3f));
+        EXPECT_TRUE(v.viewToDesign({0, c.frame.height}).fuzzyEquals(c.origin, 1e-2f));
+    }
+}
+
+TEST_F(NodeTest, NotificationsInOrderWithSafeRemovalAndDeadObservers) {
+    auto& center = NotificationCenter::instance();
+    std::vector<std::string> log;
+    Node* a = Node::create();
+    Node* b = Node::create();
+    b->retain();
+    center.addObserverFunction(a, [&](Ref*) {
+        log.push_back("a");
+        center.removeObserver(b, "ping");
+        center.addObserverFunction(a, [&](Ref*) { log.push_back("late"); }, "other");
+    }, "ping");
+    center.addObserverFunction(a, [&](Ref*) { log.push_back("dup"); }, "ping");  // same target and name: one kept
+    center.addObserverFunction(b, [&](Ref*) { log.push_back("b"); }, "ping");
+    center.postNotification("ping");
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    center.postNotification("nobody");
+    b->release();
+    center.addObserverFunction(b = Node::create(), [&](Ref*) { log.push_back("c"); }, "x");
+    frames(1);  // drains the pool: b dies and stops observing
+    center.postNotification("x");
+    EXPECT_EQ(log.size(), 1u);
+    center.removeAllObservers(a);
+}
+
+}  // namespace

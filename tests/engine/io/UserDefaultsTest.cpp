@@ -1,0 +1,284 @@
+#include "engine/io/UserDefaults.h"
+
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "tests/engine/io/TempFolder.h"
+
+namespace eng {
+namespace {
+
+// Files in the folder whose name starts with prefix.
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    std::string storePath() const { return _temp.file(UserDefaults::kFileName); }
+    const std::string& folder() const { return _temp.path(); }
+
+private:
+    test::TempFolder _temp;
+};
+
+TEST_F(UserDefaultsTest, AbsentKeysAnswerTheCallersDefault) {
+    UserDefaults store;
+    ASSERT_TRUE(store.open(storePath()));
+    EXPECT_TRUE(store.getBool("isFirstPlay", true));
+    EXPECT_FALSE(store.getBool("24starFlag", false));
+    EXPECT_EQ(store.getInt("gold", 150), 150);
+    EXPECT_FLOAT_EQ(store.getFloat("volume", 0.25f), 0.25f);
+    EXPECT_DOUBLE_EQ(store.getDouble("pausetime", 0.0), 0.0);
+    EXPECT_EQ(store.getString("name", "none"), "none");
+    EXPECT_EQ(store.getInt("", 7), 7);
+}
+
+TEST_F(UserDefaultsTest, EachTypeRoundTripsInMemoryAndAcrossReopen) {
+    {
+        UserDefaults store;
+        ASSERT_TRUE(store.open(storePath()));
+        store.setBool("t", true);
+        store.setBool("f", false);
+        store.setInt("max", INT_MAX);
+        store.setInt("min", INT_MIN);
+        store.setFloat("float", 0.1f);
+        store.setFloat("tiny", FLT_MIN);
+        store.setDouble("double", 1.0 / 3.0);
+        store.setDouble("big", 1e300);
+        store.setString("text", "snow \xC3\xA9 'quoted'; DROP TABLE data; --");
+        store.setString("empty", "");
+        store.setString(std::string("nul\0key", 7), std::string("a\0b", 3));
+        // Visible at once, before any flush.
+        EXPECT_TRUE(store.getBool("t"));
+        EXPECT_EQ(store.getInt("max"), INT_MAX);
+        ASSERT_TRUE(store.flush());
+    }
+    UserDefaults store;
+    ASSERT_TRUE(store.open(storePath()));
+    EXPECT_TRUE(store.getBool("t", false));
+    EXPECT_FALSE(store.getBool("f", true));
+    EXPECT_EQ(store.getInt("max"), INT_MAX);
+    EXPECT_EQ(store.getInt("min"), INT_MIN);
+    EXPECT_EQ(store.getFloat("float"), 0.1f);
+    EXPECT_EQ(store.getFloat("tiny"), FLT_MIN);
+    EXPECT_EQ(store.getDouble("double"), 1.0 / 3.0);
+    EXPECT_EQ(store.getDouble("big"), 1e300);
+    EXPECT_EQ(store.getString("text"), "snow \xC3\xA9 'quoted'; DROP TABLE data; --");
+    EXPECT_EQ(store.getString("empty", "default"), "");
+    EXPECT_EQ(store.getString(std::string("nul\0key", 7)), std::string("a\0b", 3));
+}
+
+TEST_F(UserDefaultsTest, LaterSetReplacesAndGetsConvertBetweenTypes) {
+    UserDefaults store;
+    ASSERT_TRUE(store.open(storePath()));
+    store.setInt("level", 3);
+    store.setInt("level", 4);
+    EXPECT_EQ(store.getInt("level", 1), 4);
+    EXPECT_TRUE(store.getBool("level"));
+    EXPECT_DOUBLE_EQ(store.getDouble("level"), 4.0);
+    EXPECT_EQ(store.getString("level"), "4");
+
+    store.setDouble("d", 2.5);
+    EXPECT_EQ(store.getInt("d"), 2);
+    EXPECT_EQ(store.getString("d"), "2.5");
+    store.setDouble("huge", 1e20);
+    EXPECT_EQ(store.getInt("huge"), INT_MAX);
+    EXPECT_EQ(store.getFloat("huge"), 1e20f);
+    store.setDouble("overflow", 1e300);
+    EXPECT_EQ(store.getFloat("overflow"), FLT_MAX);
+
+    store.setString("s", "12 apples");
+    EXPECT_EQ(store.getInt("s"), 12);
+    EXPECT_TRUE(store.getBool("s"));
+    store.setString("no", "false");
+    EXPECT_FALSE(store.getBool("no", true));
+
+    store.setBool("b", true);
+    EXPECT_EQ(store.getInt("b"), 1);
+}
+
+TEST_F(UserDefaultsTest, OnlyFlushOrCloseWritesToTheFile) {
+    UserDefaults writer;
+    ASSERT_TRUE(writer.open(storePath()));
+    writer.setInt("gold", 200);
+    ASSERT_TRUE(writer.flush());
+    writer.setInt("gold", 300);
+    writer.setInt("playTime", 42);
+
+    {
+        // A second connection sees what the file holds: the flushed value only.
+        UserDefaults reader;
+        ASSERT_TRUE(reader.open(storePath()));
+        EXPECT_EQ(reader.getInt("gold"), 200);
+        EXPECT_EQ(reader.getInt("playTime", -1), -1);
+    }
+
+    writer.close();  // an orderly shutdown commits what no flush followed
+    EXPECT_FALSE(writer.isOpen());
+    UserDefaults reader;
+    ASSERT_TRUE(reader.open(storePath()));
+    EXPECT_EQ(reader.getInt("gold"), 300);
+    EXPECT_EQ(reader.getInt("playTime"), 42);
+    EXPECT_TRUE(reader.flush());  // nothing to write is a success
+}
+
+TEST_F(UserDefaultsTest, OpensTheWritableFolderByDefault) {
+    FileUtils& files = FileUtils::instance();
+    ASSERT_TRUE(files.setWritablePath(folder()));
+    {
+        UserDefaults store;
+        store.setInt("gold", 5);
+        EXPECT_EQ(store.path(), storePath());
+    }
+    EXPECT_TRUE(std::filesystem::exists(storePath()));
+    UserDefaults store;
+    EXPECT_EQ(store.getInt("gold"), 5);
+}
+
+struct DamageCase {
+    const char* label;
+    bool keepDatabase;  // damage a real store instead of writing garbage
+};
+
+TEST_F(UserDefaultsTest, DamagedStoreIsSetAsideAndDefaultsAnswered) {
+    const DamageCase cases[] = {{"not a database", false}, {"damaged pages", true}};
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& old : filesStartingWith(folder(), UserDefaults::kFileName))
+            std::filesystem::remove(old);
+        std::string damaged;
+        if (c.keepDatabase) {
+            {
+                UserDefaults store;
+                ASSERT_TRUE(store.open(storePath()));
+                for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(200, 'v'));
+                store.close();
+            }
+            // Overwrite everything after the first page: the schema says the
+            // table is there, its pages are noise.
+            damaged = readAll(storePath());
+            ASSERT_GT(damaged.size(), 8192u);
+            for (size_t i = 4096; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7);
+            std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << damaged;
+        } else {
+            damaged = "these are not the bytes of a database, but the player's data may be here\n";
+            std::ofstream(storePath(), std::ios::binary) << damaged;
+        }
+
+        LogCapture log;
+        UserDefaults store;
+        EXPECT_TRUE(store.open(storePath()));
+        EXPECT_EQ(store.getInt("key1", -1), -1);
+        EXPECT_TRUE(store.getBool("isFirstRunAfterInstall", true));
+        EXPECT_TRUE(log.contains("set aside"));
+
+        std::vector<std::string> kept = filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-");
+        ASSERT_FALSE(kept.empty());
+        bool original = false;
+        for (const std::string& path : kept) original = original || readAll(path) == damaged;
+        EXPECT_TRUE(original) << "the damaged file must be kept as it was";
+
+        // The fresh store works normally.
+        store.setInt("gold", 9);
+        EXPECT_TRUE(store.flush());
+        store.close();
+        UserDefaults again;
+        ASSERT_TRUE(again.open(storePath()));
+        EXPECT_EQ(again.getInt("gold"), 9);
+    }
+}
+
+TEST_F(UserDefaultsTest, UnusableLocationRunsInMemory) {
+    LogCapture log;
+    UserDefaults store;
+    EXPECT_FALSE(store.open(folder() + "no/such/folder/" + UserDefaults::kFileName));
+    EXPECT_TRUE(store.path().empty());
+    store.setInt("gold", 12);
+    EXPECT_EQ(store.getInt("gold"), 12);
+    EXPECT_FALSE(store.flush());  // not reported as written
+    EXPECT_FALSE(log.text().empty());
+}
+
+// A child process writes rounds of values to several keys, each round ended
+// by a flush, and is killed at a random moment. Every reopened store must
+// open cleanly and hold one complete round: all keys from the same flush.
+TEST_F(UserDefaultsTest, KillAtAnyMomentLeavesOldOrNewValues) {
+    constexpr int kKeys = 6;
+    std::mt19937 random(std::random_device{}());
+    int lastRound = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            setStderrLogLevel(LogLevel::Error);
+            UserDefaults store;
+            store.open(storePath());
+            int round = store.getInt("round", 0);
+            char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+            for (;;) {
+                ++round;
+                for (int k = 0; k < kKeys; ++k) store.setInt("key" + std::to_string(k), round);
+                store.setString("text", "round " + std::to_string(round));
+                store.setDouble("double", round + 0.5);
+                store.setInt("round", round);
+                store.flush();
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
+
+        LogCapture log;
+        UserDefaults store;
+        ASSERT_TRUE(store.open(storePath())) << log.text();
+        EXPECT_TRUE(filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-").empty());
+        int round = store.getInt("round", 0);
+        EXPECT_GE(round, lastRound) << "a flushed round was lost";
+        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.getInt("key" + std::to_string(k), 0), round) << k;
+        if (round > 0) {
+            EXPECT_EQ(store.getString("text"), "round " + std::to_string(round));
+            EXPECT_EQ(store.getDouble("double"), round + 0.5);
+        }
+        lastRound = round;
+        store.close();
+    }
+    EXPECT_GT(lastRound, 0) << "the writer never completed a flush";
+}
+
+}  // namespace
+}  // namespace eng
