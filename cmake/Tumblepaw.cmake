@@ -5,8 +5,9 @@
 #   tp_test(NAME DIRS dir... DEPS target...)     one GoogleTest executable whose
 #       tests CTest discovers and runs one by one.
 #   tp_add_subdirectories_with_lists(DIR)        adds DIR itself when it has a
-#       CMakeLists.txt, otherwise each direct subfolder that has one, so a new
-#       module folder needs no edit of a shared list.
+#       CMakeLists.txt, then each direct subfolder that has one, so a new
+#       module folder needs no edit of a shared list (subfolders the folder's own list adds
+#       are not added twice).
 
 include(GoogleTest)
 
@@ -58,6 +59,13 @@ function(tp_library name)
     set(ARG_DIRS .)
   endif()
   tp_collect_sources(sources ${ARG_DIRS})
+  if(NOT sources)
+    # A module still being written: header-only for now.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   tp_apply_common(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -69,6 +77,10 @@ function(tp_test name)
     set(ARG_DIRS .)
   endif()
   tp_collect_sources(sources ${ARG_DIRS})
+  if(NOT sources)
+    message(STATUS "${name}: no test sources yet")
+    return()
+  endif()
   add_executable(${name} ${sources})
   tp_apply_common(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tp_test_support)
@@ -84,14 +96,17 @@ function(tp_add_subdirectories_with_lists dir)
   if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
     return()
   endif()
+  set(already)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})
-    return()
+    get_directory_property(already DIRECTORY ${dir} SUBDIRECTORIES)
   endif()
+  # Module subfolders with their own lists come after the folder's own library,
+  # which their targets may link; those the folder's list added are skipped.
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt AND NOT child IN_LIST already)
       add_subdirectory(${child})
     endif()
   endforeach()
