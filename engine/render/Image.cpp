@@ -1,0 +1,176 @@
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/render/StbImage.h"
+
+namespace eng {
+namespace {
+constexpr const char* kTag = "image";
+
+// This stb build keeps its failure reason in a plain global, so decoding is
+// serialised; it runs on the main thread and the loader worker.
+std::mutex& stbMutex() {
+    static std::mutex m;
+    return m;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string lowerExtension(const std::string& path) {
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+}  // namespace
+
+Image* Image::decodeData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
+    Image* image = new Image();
+    if (!image->initWithData(bytes, size, nameForLog)) {
+        image->release();
+        return nullptr;
+    }
+    return image;
+}
+
+Image* Image::decodeFile(const std::string& fullPath) {
+    std::vector<uint8_t> bytes;
+    if (fullPath.empty() || !readWholeFile(fullPath, bytes)) {
+        ENG_LOGD(kTag, "cannot read image file '%s'", fullPath.c_str());
+        return nullptr;
+    }
+    return decodeData(bytes.data(), bytes.size(), fullPath);
+}
+
+Image* Image::createWithFile(const std::string& fullPath) {
+    Image* image = decodeFile(fullPath);
+    if (image) image->autorelease();
+    return image;
+}
+
+Image* Image::createWithData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
+    Image* image = decodeData(bytes, size, nameForLog);
+    if (image) image->autorelease();
+    return image;
+}
+
+Image* Image::createWithPixels(int width, int height, const uint8_t* rgba, bool premultiplied) {
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) {
+        ENG_LOGD(kTag, "invalid image size %dx%d", width, height);
+        return nullptr;
+    }
+    Image* image = createAutoreleased<Image>();
+    image->_width = width;
+    image->_height = height;
+    image->_premultiplied = premultiplied;
+    image->_pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    if (rgba) std::memcpy(image->_pixels.data(), rgba, image->_pixels.size());
+    return image;
+}
+
+bool Image::initWithData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+        ENG_LOGD(kTag, "empty image data '%s'", nameForLog.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(stbMutex());
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) {
+        ENG_LOGD(kTag, "not a PNG or JPEG image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
+        ENG_LOGD(kTag, "image '%s' has an unsupported size %dx%d", nameForLog.c_str(), w, h);
+        return false;
+    }
+    unsigned char* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
+    if (!decoded) {
+        ENG_LOGD(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
+        return false;
+    }
+    _width = w;
+    _height = h;
+    _hasAlpha = channels == 2 || channels == 4;
+    _premultiplied = false;
+    _pixels.assign(decoded, decoded + size_t(w) * size_t(h) * 4);
+    stbi_image_free(decoded);
+    return true;
+}
+
+Color4B Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color4B::transparent();
+    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::setPixel(int x, int y, Color4B c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void Image::premultiply() {
+    if (_premultiplied) return;
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        unsigned a = _pixels[i + 3];
+        for (int k = 0; k < 3; ++k) _pixels[i + k] = uint8_t((_pixels[i + k] * a + 127) / 255);
+    }
+    _premultiplied = true;
+}
+
+void Image::unpremultiply() {
+    for (size_t i = 0; i + 3 < _pixels.size(); i += 4) {
+        unsigned a = _pixels[i + 3];
+        if (a == 0) {
+            _pixels[i] = _pixels[i + 1] = _pixels[i + 2] = 0;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) _pixels[i + k] = uint8_t(std::min(255u, (_pixels[i + k] * 255u + a / 2) / a));
+    }
+    _premultiplied = false;
+}
+
+bool Image::saveToFile(const std::string& fullPath, ImageFormat format, int jpegQuality) const {
+    if (_pixels.empty() || fullPath.empty()) {
+        ENG_LOGD(kTag, "nothing to save to '%s'", fullPath.c_str());
+        return false;
+    }
+    int ok = 0;
+    std::lock_guard<std::mutex> lock(stbMutex());
+    if (format == ImageFormat::Png) {
+        ok = stbi_write_png(fullPath.c_str(), _width, _height, 4, _pixels.data(), _width * 4);
+    } else {
+        std::vector<uint8_t> rgb(size_t(_width) * size_t(_height) * 3);
+        for (size_t i = 0, j = 0; i < _pixels.size(); i += 4, j += 3) {
+            rgb[j] = _pixels[i];
+            rgb[j + 1] = _pixels[i + 1];
+            rgb[j + 2] = _pixels[i + 2];
+        }
+        ok = stbi_write_jpg(fullPath.c_str(), _width, _height, 3, rgb.data(), std::clamp(jpegQuality, 1, 100));
+    }
+    if (!ok) ENG_LOGW(kTag, "cannot write image '%s'", fullPath.c_str());
+    return ok != 0;
+}
+
+bool Image::saveToFile(const std::string& fullPath) const {
+    std::string ext = lowerExtension(fullPath);
+    return saveToFile(fullPath, (ext == "jpg" || ext == "jpeg") ? ImageFormat::Jpeg : ImageFormat::Png);
+}
+
+}  // namespace eng

@@ -1,0 +1,410 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/nodes/LayerColor.h"
+#include "engine/core/Node.h"
+#include "engine/core/TransitionFade.h"
+#include "engine/core/View.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kTag = "render";
+Renderer* g_current = nullptr;
+
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
+
+const char* kTexturedVertex = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat3 u_projection;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+void main() {
+    vec3 p = u_projection * vec3(a_position, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kTexturedFragment = R"(
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kColorVertex = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+uniform mat3 u_projection;
+varying lowp vec4 v_color;
+void main() {
+    vec3 p = u_projection * vec3(a_position, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_color = a_color;
+}
+)";
+
+const char* kColorFragment = R"(
+varying lowp vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        ENG_LOGE(kTag, "shader compile failed: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+Renderer* Renderer::current() { return g_current; }
+
+Renderer::Renderer(GLContext& context, const RendererOptions& options) : _context(context), _options(options) {
+    _options.maxBatchVertices = std::clamp<size_t>(_options.maxBatchVertices, 4, 65536);
+    _ready = _context.makeCurrent();  // init() below already uses the guarded state setters
+    if (_ready) _ready = init();
+    if (_ready) {
+        RenderDevice::attach();
+        g_current = this;
+        // Scene fades draw their black through a colour layer.
+        TransitionFade::setOverlayFactory([](Color4B color, Size size) -> Node* {
+            return LayerColor::create(color, size.width, size.height);
+        });
+    }
+}
+
+Renderer::~Renderer() {
+    if (!_ready) return;
+    if (_context.makeCurrent()) {
+        for (Program& p : _programs) glDeleteProgram(p.id);
+        glDeleteBuffers(1, &_vertexBuffer);
+        glDeleteBuffers(1, &_indexBuffer);
+    }
+    if (g_current == this) {
+        g_current = nullptr;
+        RenderDevice::detach();
+    }
+}
+
+bool Renderer::buildProgram(Program& program, const char* vertex, const char* fragment) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) return false;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glBindAttribLocation(program.id, kPosition, "a_position");
+    glBindAttribLocation(program.id, kColor, "a_color");
+    glBindAttribLocation(program.id, kTexCoord, "a_texCoord");
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        ENG_LOGE(kTag, "program link failed: %s", log);
+        return false;
+    }
+    program.projection = glGetUniformLocation(program.id, "u_projection");
+    program.sampler = glGetUniformLocation(program.id, "u_texture");
+    if (program.sampler >= 0) {
+        glUseProgram(program.id);
+        glUniform1i(program.sampler, 0);
+    }
+    return true;
+}
+
+bool Renderer::init() {
+    if (!buildProgram(_programs[int(Shader::Textured)], kTexturedVertex, kTexturedFragment)) return false;
+    if (!buildProgram(_programs[int(Shader::Untextured)], kColorVertex, kColorFragment)) return false;
+    glGenBuffers(1, &_vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    _vertices.reserve(_options.maxBatchVertices);
+    _indices.reserve(_options.maxBatchVertices / 4 * 6);
+
+    _framebuffer = _context.screenFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    setViewport(0, 0, _context.pixelWidth(), _context.pixelHeight());
+    setProjection(orthographic(Rect(0, 0, float(_context.pixelWidth()), float(_context.pixelHeight()))));
+    return true;
+}
+
+AffineTransform Renderer::orthographic(const Rect& world) {
+    float w = world.size.width != 0.0f ? world.size.width : 1.0f;
+    float h = world.size.height != 0.0f ? world.size.height : 1.0f;
+    return {2.0f / w, 0.0f, 0.0f, 2.0f / h, -1.0f - 2.0f * world.origin.x / w, -1.0f - 2.0f * world.origin.y / h};
+}
+
+void Renderer::beginFrame() { _stats = {}; }
+
+void Renderer::endFrame() {
+    flush();
+    _lastFrameStats = _stats;
+}
+
+void Renderer::setProjection(const AffineTransform& worldToClip) {
+    if (worldToClip == _projection) return;
+    flush();
+    _projection = worldToClip;
+    _projectionDirty[0] = _projectionDirty[1] = true;
+}
+
+void Renderer::setViewport(int x, int y, int width, int height) {
+    if (!_ready) return;
+    flush();
+    _viewport[0] = x;
+    _viewport[1] = y;
+    _viewport[2] = width;
+    _viewport[3] = height;
+    glViewport(x, y, width, height);
+}
+
+void Renderer::clear(Color4F color) {
+    if (!_ready) return;
+    flush();
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::applyScissor() {
+    if (!_ready) return;
+    if (_scissorEnabled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(std::floor(_scissor.origin.x)), GLint(std::floor(_scissor.origin.y)),
+                  GLsizei(std::max(0.0f, std::ceil(_scissor.size.width))),
+                  GLsizei(std::max(0.0f, std::ceil(_scissor.size.height))));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void Renderer::setScissor(const Rect& pixels) {
+    flush();
+    _scissorEnabled = true;
+    _scissor = pixels;
+    applyScissor();
+}
+
+void Renderer::disableScissor() {
+    flush();
+    _scissorEnabled = false;
+    applyScissor();
+}
+
+void Renderer::setState(Texture2D* texture, BlendFunc blend, size_t vertexCount) {
+    unsigned name = texture ? texture->name() : 0;
+    Shader shader = name ? Shader::Textured : Shader::Untextured;
+    bool same = name == _batchTexture && shader == _batchShader && blend == _batchBlend;
+    if (!same || _vertices.size() + vertexCount > _options.maxBatchVertices) {
+        flush();
+        _batchTexture = name;
+        _batchShader = shader;
+        _batchBlend = blend;
+    }
+}
+
+void Renderer::drawQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) { drawQuads(texture, blend, &quad, 1); }
+
+void Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
+    if (!_ready || count == 0) return;
+    if (texture && !texture->name()) return;  // nothing uploadable: draw nothing rather than a white box
+    for (size_t i = 0; i < count; ++i) {
+        setState(texture, blend, 4);
+        auto base = uint16_t(_vertices.size());
+        const Quad& q = quads[i];
+        _vertices.push_back(q.bl);
+        _vertices.push_back(q.br);
+        _vertices.push_back(q.tl);
+        _vertices.push_back(q.tr);
+        const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 1),
+                                 uint16_t(base + 3)};
+        _indices.insert(_indices.end(), idx, idx + 6);
+        ++_pendingQuads;
+    }
+}
+
+void Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* vertices, size_t vertexCount,
+                             const uint16_t* indices, size_t indexCount) {
+    if (!_ready || vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > _options.maxBatchVertices) {
+        ENG_LOGW(kTag, "geometry of %zu vertices exceeds one batch; not drawn", vertexCount);
+        return;
+    }
+    if (texture && !texture->name()) return;
+    setState(texture, blend, vertexCount);
+    auto base = uint16_t(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) {
+        uint16_t index = indices[i] < vertexCount ? indices[i] : 0;  // a stray index must not read past the batch
+        _indices.push_back(uint16_t(base + index));
+    }
+    _pendingTriangles += int(indexCount / 3);
+}
+
+void Renderer::flush() {
+    if (_vertices.empty()) return;
+    Program& program = _programs[int(_batchShader)];
+    if (_glProgram != int(program.id)) {
+        glUseProgram(program.id);
+        _glProgram = int(program.id);
+    }
+    if (_projectionDirty[int(_batchShader)]) {
+        const float m[9] = {_projection.a, _projection.b, 0.0f, _projection.c, _projection.d, 0.0f,
+                            _projection.tx, _projection.ty, 1.0f};
+        glUniformMatrix3fv(program.projection, 1, GL_FALSE, m);
+        _projectionDirty[int(_batchShader)] = false;
+    }
+    if (_glBlend != _batchBlend) {
+        glBlendFunc(_batchBlend.src, _batchBlend.dst);
+        _glBlend = _batchBlend;
+    }
+    if (_batchShader == Shader::Textured && RenderDevice::bindTexture(_batchTexture)) ++_stats.textureBinds;
+
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
+                 GL_STREAM_DRAW);
+    const auto stride = GLsizei(sizeof(Vertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    if (_batchShader == Shader::Textured) {
+        glEnableVertexAttribArray(kTexCoord);
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    } else {
+        glDisableVertexAttribArray(kTexCoord);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+
+    ++_stats.drawCalls;
+    _stats.quads += _pendingQuads;
+    _stats.triangles += _pendingQuads * 2 + _pendingTriangles;
+    _pendingQuads = 0;
+    _pendingTriangles = 0;
+    _vertices.clear();
+    _indices.clear();
+}
+
+void Renderer::drawFrame(Node* scene) {
+    if (!_ready) return;
+    TextureCache::instance().pumpAsyncLoads();
+    beginFrame();
+    if (_framebuffer != _context.screenFramebuffer()) {
+        _framebuffer = _context.screenFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    }
+    disableScissor();
+    setViewport(0, 0, _context.pixelWidth(), _context.pixelHeight());
+    clear(_options.clearColor);
+    const View& view = Director::instance().getView();
+    Rect vp = view.getViewport();
+    setViewport(int(std::lround(vp.origin.x)), int(std::lround(vp.origin.y)), int(std::lround(vp.size.width)),
+                int(std::lround(vp.size.height)));
+    Size design = view.getDesignResolutionSize();
+    setProjection(orthographic(Rect(0, 0, design.width, design.height)));
+    if (scene) scene->visit(*this, AffineTransform::identity());
+    disableScissor();  // a clip left open must not leak into the next frame
+    endFrame();
+    _context.present();
+}
+
+Rect Renderer::worldToPixels(const Rect& world) const {
+    Rect clip = _projection.apply(world);
+    float sx = float(_viewport[2]) * 0.5f, sy = float(_viewport[3]) * 0.5f;
+    return {float(_viewport[0]) + (clip.origin.x + 1.0f) * sx, float(_viewport[1]) + (clip.origin.y + 1.0f) * sy,
+            clip.size.width * sx, clip.size.height * sy};
+}
+
+void Renderer::pushTarget(unsigned framebuffer, int width, int height) {
+    if (!_ready) return;
+    flush();
+    _targets.push_back({_framebuffer, {_viewport[0], _viewport[1], _viewport[2], _viewport[3]}, _projection,
+                        _scissorEnabled, _scissor});
+    _framebuffer = framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    setViewport(0, 0, width, height);
+    setProjection(orthographic(Rect(0, 0, float(width), float(height))));
+    _scissorEnabled = false;
+    applyScissor();
+}
+
+void Renderer::popTarget() {
+    assert(!_targets.empty() && "popTarget without pushTarget");
+    if (_targets.empty() || !_ready) return;
+    flush();
+    Target t = _targets.back();
+    _targets.pop_back();
+    _framebuffer = t.framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    setViewport(t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
+    setProjection(t.projection);
+    _scissorEnabled = t.scissorEnabled;
+    _scissor = t.scissor;
+    applyScissor();
+}
+
+Image* Renderer::readPixels(int x, int y, int width, int height) {
+    if (!_ready || width <= 0 || height <= 0) return nullptr;
+    flush();
+    std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    Image* image = Image::createWithPixels(width, height, nullptr, true);
+    if (!image) return nullptr;
+    const size_t row = size_t(width) * 4;
+    for (int r = 0; r < height; ++r)
+        std::memcpy(image->mutableData() + size_t(r) * row, bottomUp.data() + size_t(height - 1 - r) * row, row);
+    return image;
+}
+
+Image* Renderer::captureScreen() {
+    if (!_ready) return nullptr;
+    flush();
+    unsigned screen = _context.screenFramebuffer();
+    if (_framebuffer != screen) glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    Image* image = readPixels(0, 0, _context.pixelWidth(), _context.pixelHeight());
+    if (_framebuffer != screen) glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    return image;
+}
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+Texture2D* Texture2D::newWithImage(Image* image) {
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
+    Texture2D* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+    Texture2D* texture = newWithImage(image);
+    if (texture) texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createEmpty(int width, int height) {
+    if (width <= 0 || height <= 0 || !RenderDevice::isGLThread()) {
+        ENG_LOGD("texture", "cannot make an empty %dx%d texture here", width, height);
+        return nullptr;
+    }
+    Texture2D* texture = createAutoreleased<Texture2D>();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_premultiplied = true;
+    texture->_rowsBottomUp = true;
+    texture->_pendingPixels = std::make_unique<std::vector<uint8_t>>(size_t(width) * size_t(height) * 4, 0);
+    texture->upload();
+    return texture;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    _width = image->width();
+    _height = image->height();
+    _pendingPixels = std::make_unique<std::vector<uint8_t>>(image->data(), image->data() + image->dataSize());
+    if (!image->isPremultiplied()) {
+        // Premultiply once here so linear filtering never bleeds dark fringes.
+        auto& px = *_pendingPixels;
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            unsigned a = px[i + 3];
+            if (a == 255) continue;
+            for (int k = 0; k < 3; ++k) px[i + k] = uint8_t((px[i + k] * a + 127) / 255);
+        }
+    }
+    _premultiplied = true;
+    if (RenderDevice::isGLThread()) upload();
+    return true;
+}
+
+Texture2D::~Texture2D() {
+    if (_name && RenderDevice::isGLThread()) {
+        RenderDevice::forgetTexture(_name);
+        glDeleteTextures(1, &_name);
+    }
+}
+
+void Texture2D::upload() {
+    if (!_pendingPixels || !RenderDevice::isGLThread()) return;
+    glGenTextures(1, &_name);
+    RenderDevice::invalidateTextureBinding();
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint filter = _aliased ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Images are top row first; GL's first row is the bottom one. Uploading
+    // as is and sampling with v = 0 at the top keeps the pixels untouched.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pendingPixels->data());
+    _pendingPixels.reset();
+}
+
+unsigned Texture2D::name() {
+    if (!_name) upload();
+    return _name;
+}
+
+void Texture2D::setAliased(bool aliased) {
+    _aliased = aliased;
+    if (!_name || !RenderDevice::isGLThread()) return;
+    RenderDevice::invalidateTextureBinding();
+    glBindTexture(GL_TEXTURE_2D, _name);
+    GLint filter = aliased ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+}  // namespace eng

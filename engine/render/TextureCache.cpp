@@ -1,0 +1,207 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+namespace {
+constexpr const char* kTag = "textures";
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    stopWorker();
+    for (auto& request : _requests)
+        if (request->image) request->image->release();
+}
+
+void TextureCache::stopWorker() {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _stopping = true;
+    }
+    _wake.notify_all();
+    if (_worker.joinable()) _worker.join();
+}
+
+std::string TextureCache::keyForPath(const std::string& path) const {
+    return FileUtils::instance().fullPathForFilename(path);
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) {
+        ENG_LOGD(kTag, "empty image name");
+        return nullptr;
+    }
+    std::string key = keyForPath(path);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _textures.find(key);
+        if (it != _textures.end()) return it->second.get();
+    }
+    // Decoding happens outside the lock so a worker and the main thread can
+    // both load; if both load the same file the first one filed wins.
+    Image* image = Image::decodeFile(key);
+    if (!image) {
+        ENG_LOGD(kTag, "no texture for '%s'", path.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::newWithImage(image);
+    image->release();
+    if (!texture) return nullptr;
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto [it, inserted] = _textures.try_emplace(key, texture);
+    texture->release();  // the map holds it now (or the earlier one wins)
+    return it->second.get();
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image || key.empty()) {
+        ENG_LOGD(kTag, "addImage: no image or empty key");
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second.get();
+    Texture2D* texture = Texture2D::newWithImage(image);
+    if (!texture) return nullptr;
+    _textures.emplace(key, texture);
+    texture->release();
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Ref* target, Callback callback) {
+    std::string key = path.empty() ? std::string() : keyForPath(path);
+    if (Texture2D* cached = key.empty() ? nullptr : textureForKey(key)) {
+        RefPtr<Ref> keepAlive(target);
+        if (callback) callback(cached);
+        return;
+    }
+    auto request = std::make_unique<Request>();
+    request->key = key;
+    request->target = target;
+    request->callback = std::move(callback);
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        if (!_worker.joinable()) {
+            _stopping = false;
+            _worker = std::thread([this] { workerLoop(); });
+        }
+        _toDecode.push_back(request.get());
+        _requests.push_back(std::move(request));
+    }
+    _wake.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    while (true) {
+        _wake.wait(lock, [this] { return _stopping || !_toDecode.empty(); });
+        if (_stopping) return;
+        Request* request = _toDecode.front();
+        _toDecode.pop_front();
+        std::string key = request->key;
+        lock.unlock();
+        Image* image = key.empty() ? nullptr : Image::decodeFile(key);
+        lock.lock();
+        request->image = image;
+        request->done = true;
+    }
+}
+
+int TextureCache::pumpAsyncLoads() {
+    int delivered = 0;
+    while (true) {
+        std::unique_ptr<Request> request;
+        {
+            std::lock_guard<std::mutex> lock(_queueMutex);
+            if (_requests.empty() || !_requests.front()->done) break;
+            request = std::move(_requests.front());
+            _requests.pop_front();
+        }
+        Texture2D* texture = nullptr;
+        if (request->image) {
+            texture = addImage(request->image, request->key);
+            request->image->release();
+            request->image = nullptr;
+        } else if (!request->key.empty()) {
+            // Another request may have loaded it meanwhile; otherwise it is unreadable.
+            texture = textureForKey(request->key);
+            if (!texture) ENG_LOGD(kTag, "background load failed for '%s'", request->key.c_str());
+        }
+        if (request->callback) request->callback(texture);
+        ++delivered;
+    }
+    return delivered;
+}
+
+size_t TextureCache::pendingAsyncLoads() const {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _requests.size();
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _textures.find(key);
+    if (it == _textures.end()) {
+        std::string resolved = FileUtils::instance().fullPathForFilename(key);
+        it = _textures.find(resolved);
+        if (it == _textures.end()) return nullptr;
+    }
+    return it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    RefPtr<Texture2D> dropped;  // released after the lock, outside the map
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(FileUtils::instance().fullPathForFilename(key));
+    if (it == _textures.end()) return;
+    dropped = std::move(it->second);
+    _textures.erase(it);
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second.get() == texture)
+            it = _textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        // The pool may hold an extra reference for a texture made this frame
+        // through a create factory; cached textures are made without one.
+        if (it->second->getReferenceCount() == 1) {
+            ENG_LOGD(kTag, "dropping unused texture '%s'", it->first.c_str());
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _textures.clear();
+}
+
+size_t TextureCache::textureCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _textures.size();
+}
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+// The texture cache: one texture per key (the full path of its file, or any
+// key an image was added under, such as a screenshot's).
+//
+// Synchronous loads decode and upload at once and answer null (with a log
+// line) for a missing, truncated or corrupt image. Background loads decode
+// on one worker thread; the upload and the callback happen on the main
+// thread in pumpAsyncLoads(), exactly once per request, in request order,
+// with the texture or null. A request for an image already cached calls back
+// at once, inside the request. A request keeps its target retained until its
+// callback has run.
+//
+// Thread rules: the map is guarded by a lock, so looking up and loading are
+// safe from a worker thread (a texture made there uploads on its first use
+// on the GL thread, never off it). Removal and pumpAsyncLoads() are main
+// thread only. removeUnusedTextures() drops every texture only the cache
+// holds; textures that nodes, frames, labels or render textures retain stay.
+//
+// The frame drawer pumps the background loads once per frame before drawing;
+// tests call pumpAsyncLoads() themselves.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+public:
+    using Callback = std::function<void(Texture2D*)>;
+
+    static TextureCache& instance();
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Asset name or absolute path; the key is the resolved full path.
+    Texture2D* addImage(const std::string& path);
+    // Files an image under a key; an existing key answers the texture already there.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Decodes in the background; `target` (may be null) is retained until the callback ran.
+    void addImageAsync(const std::string& path, Ref* target, Callback callback);
+    // Uploads finished background loads and runs their callbacks, in request
+    // order; answers how many callbacks ran. Main thread.
+    int pumpAsyncLoads();
+    // Requests not yet called back.
+    size_t pendingAsyncLoads() const;
+
+    Texture2D* textureForKey(const std::string& key) const;
+    // Full path used as the key for an asset name.
+    std::string keyForPath(const std::string& path) const;
+    void removeTextureForKey(const std::string& key);
+    void removeTexture(Texture2D* texture);
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t textureCount() const;
+
+private:
+    struct Request {
+        std::string key;
+        RefPtr<Ref> target;
+        Callback callback;
+        Image* image = nullptr;  // decoded, owned; set by the worker
+        bool done = false;
+    };
+
+    void workerLoop();
+    void stopWorker();
+
+    mutable std::mutex _mutex;
+    std::map<std::string, RefPtr<Texture2D>> _textures;
+
+    // Background loading; requests are owned by the deque and referenced by
+    // pointer from the worker (deque keeps addresses stable on push_back).
+    mutable std::mutex _queueMutex;
+    std::condition_variable _wake;
+    std::deque<std::unique_ptr<Request>> _requests;
+    std::deque<Request*> _toDecode;
+    std::thread _worker;
+    bool _stopping = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#include "engine/render/text/FontRegistry.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace eng {
+namespace {
+constexpr const char* kTag = "fonts";
+constexpr const char* kBundledFallback = "fonts/DejaVuSans.ttf";
+constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool isFontPath(const std::string& name) {
+    auto ends = [&](const char* ext) {
+        std::string e(ext);
+        return name.size() > e.size() && std::equal(e.rbegin(), e.rend(), name.rbegin(),
+                                                     [](char a, char b) { return a == std::tolower(b); });
+    };
+    return ends(".ttf") || ends(".otf") || ends(".ttc");
+}
+}  // namespace
+
+FontRegistry& FontRegistry::instance() {
+    static FontRegistry registry;
+    return registry;
+}
+
+FontRegistry::~FontRegistry() {
+    for (auto& [file, face] : _faces) FT_Done_Face(face);
+    if (_library) FT_Done_FreeType(_library);
+}
+
+void FontRegistry::registerFont(const std::string& name, const std::string& file) { _names[name] = file; }
+
+std::string FontRegistry::fileForName(const std::string& name) const {
+    FileUtils& files = FileUtils::instance();
+    auto it = _names.find(name);
+    if (it != _names.end() && files.exists(it->second)) return files.fullPathForFilename(it->second);
+    if (isFontPath(name) && files.exists(name)) return files.fullPathForFilename(name);
+    if (files.exists(kBundledFallback)) return files.fullPathForFilename(kBundledFallback);
+    if (files.exists(kSystemFallback)) return kSystemFallback;
+    return {};
+}
+
+FT_FaceRec_* FontRegistry::face(const std::string& name, int pixelSize) {
+    if (!_library && FT_Init_FreeType(&_library) != 0) {
+        ENG_LOGE(kTag, "FreeType cannot start");
+        _library = nullptr;
+        return nullptr;
+    }
+    std::string file = fileForName(name);
+    if (file.empty()) {
+        ENG_LOGW(kTag, "no font for '%s' and no fallback font", name.c_str());
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    auto it = _faces.find(file);
+    if (it != _faces.end()) {
+        face = it->second;
+    } else {
+        if (FT_New_Face(_library, file.c_str(), 0, &face) != 0) {
+            ENG_LOGW(kTag, "cannot open font '%s'", file.c_str());
+            return nullptr;
+        }
+        _faces.emplace(file, face);
+    }
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::clamp(pixelSize, 1, 512)));
+    return face;
+}
+
+}  // namespace eng

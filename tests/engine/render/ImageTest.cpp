@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "tests/engine/render/GLTestSupport.h"
+
+using namespace eng;
+using tp_test::fixture;
+
+namespace {
+
+class ImageTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::instance().drain(); }
+    std::string tempPath(const std::string& name) {
+        return ::testing::TempDir() + "render_image_" + name;
+    }
+};
+
+TEST_F(ImageTest, DecodesPngPixelsTopRowFirstAndStraight) {
+    Image* image = Image::createWithFile(fixture("quad4x2.png"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 4);
+    EXPECT_EQ(image->height(), 2);
+    EXPECT_TRUE(image->hasAlpha());
+    EXPECT_FALSE(image->isPremultiplied());
+    EXPECT_EQ(image->pixelAt(0, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(image->pixelAt(3, 0), Color4B(255, 255, 255, 128));
+    EXPECT_EQ(image->pixelAt(2, 1), Color4B(200, 100, 50, 128));
+    EXPECT_EQ(image->pixelAt(9, 9), Color4B::transparent());  // outside answers transparent
+}
+
+TEST_F(ImageTest, BadFilesGiveNullAndALogLine) {
+    const char* names[] = {"missing.png", "truncated.png", "corrupt.png", ""};
+    for (const char* name : names) {
+        LogCapture log;
+        std::string path = *name ? fixture(name) : std::string();
+        EXPECT_EQ(Image::createWithFile(path), nullptr) << name;
+        EXPECT_FALSE(log.text().empty()) << name;
+    }
+    LogCapture log;
+    const uint8_t header[] = {0x89, 'P', 'N', 'G'};
+    EXPECT_EQ(Image::createWithData(header, sizeof header), nullptr);
+    EXPECT_EQ(Image::createWithData(nullptr, 0), nullptr);
+    EXPECT_EQ(Image::createWithPixels(0, 5, nullptr, false), nullptr);
+}
+
+TEST_F(ImageTest, PremultiplyAndUnblendRoundTripWithinRounding) {
+    Image* image = Image::createWithFile(fixture("quad4x2.png"));
+    ASSERT_NE(image, nullptr);
+    image->premultiply();
+    EXPECT_TRUE(image->isPremultiplied());
+    EXPECT_EQ(image->pixelAt(2, 1), Color4B(100, 50, 25, 128));
+    EXPECT_EQ(image->pixelAt(1, 1), Color4B(0, 0, 0, 0));
+    image->unpremultiply();
+    EXPECT_PIXEL_NEAR(image->pixelAt(2, 1), Color4B(200, 100, 50, 128), 2);
+    EXPECT_EQ(image->pixelAt(0, 0), Color4B(255, 0, 0, 255));
+}
+
+TEST_F(ImageTest, SavesPngExactlyAndJpegWithoutAlpha) {
+    Image* image = Image::createWithFile(fixture("quadrants8.png"));
+    ASSERT_NE(image, nullptr);
+    image->setPixel(7, 7, {10, 20, 30, 40});
+    std::string png = tempPath("out.png");
+    ASSERT_TRUE(image->saveToFile(png));
+    Image* back = Image::createWithFile(png);
+    ASSERT_NE(back, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(back->pixelAt(x, y), image->pixelAt(x, y)) << x << "," << y;
+
+    std::string jpg = tempPath("out.jpg");
+    ASSERT_TRUE(image->saveToFile(jpg));
+    Image* photo = Image::createWithFile(jpg);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->hasAlpha());
+    EXPECT_PIXEL_NEAR(photo->pixelAt(1, 6), Color4B(255, 0, 0, 255), 40);  // bottom-left quadrant
+    std::remove(png.c_str());
+    std::remove(jpg.c_str());
+
+    LogCapture log;
+    EXPECT_FALSE(image->saveToFile("/nonexistent-folder/x.png"));
+    EXPECT_TRUE(log.contains("cannot write"));
+}
+
+}  // namespace

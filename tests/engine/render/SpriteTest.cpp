@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/nodes/Sprite.h"
+#include "engine/render/nodes/SpriteFrameCache.h"
+#include "tests/engine/render/GLTestSupport.h"
+
+using namespace eng;
+using tp_test::fixture;
+
+namespace {
+
+constexpr Color4B kYellow{255, 255, 0, 255}, kCyan{0, 255, 255, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Color4B kClear{0, 0, 0, 0};
+
+class SpriteTest : public tp_test::GLTest {
+protected:
+    void TearDown() override {
+        SpriteFrameCache::instance().removeAll();
+        GLTest::TearDown();
+    }
+    void drawNode(Node* node) {
+        node->visit(*r, AffineTransform::identity());
+        r->flush();
+    }
+    // quadrants8.png: yellow top-left, cyan top-right, red bottom-left, blue bottom-right.
+    Sprite* quadrants() {
+        Sprite* s = Sprite::create(fixture("quadrants8.png"));
+        EXPECT_NE(s, nullptr);
+        s->setScale(4.0f);  // 32 x 32 on screen
+        return s;
+    }
+    // Colours at the centres of the four quadrants of a 32 x 32 box with its bottom-left at (x, y).
+    void expectQuadrants(int x, int y, Color4B tl, Color4B tr, Color4B bl, Color4B br, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_PIXEL_NEAR(screenPixel(x + 8, y + 24), tl, 1);
+        EXPECT_PIXEL_NEAR(screenPixel(x + 24, y + 24), tr, 1);
+        EXPECT_PIXEL_NEAR(screenPixel(x + 8, y + 8), bl, 1);
+        EXPECT_PIXEL_NEAR(screenPixel(x + 24, y + 8), br, 1);
+    }
+};
+
+TEST_F(SpriteTest, PlacementAnchorRotationAndFlips) {
+    struct Case {
+        const char* name;
+        Vec2 anchor;
+        float rotation;
+        bool flipX, flipY;
+        int boxX, boxY;  // where the 32 x 32 image lands for position (100, 100)
+        Color4B tl, tr, bl, br;
+    } cases[] = {
+        {"centre anchor", {0.5f, 0.5f}, 0, false, false, 84, 84, kYellow, kCyan, kRed, kBlue},
+        {"corner anchor", {0, 0}, 0, false, false, 100, 100, kYellow, kCyan, kRed, kBlue},
+        {"top-right anchor", {1, 1}, 0, false, false, 68, 68, kYellow, kCyan, kRed, kBlue},
+        {"90 clockwise", {0.5f, 0.5f}, 90, false, false, 84, 84, kRed, kYellow, kBlue, kCyan},
+        {"-90", {0.5f, 0.5f}, -90, false, false, 84, 84, kCyan, kBlue, kYellow, kRed},
+        {"flip x", {0.5f, 0.5f}, 0, true, false, 84, 84, kCyan, kYellow, kBlue, kRed},
+        {"flip y", {0.5f, 0.5f}, 0, false, true, 84, 84, kRed, kBlue, kYellow, kCyan},
+    };
+    for (const Case& c : cases) {
+        r->clear({0, 0, 0, 0});
+        Sprite* s = quadrants();
+        s->setAnchorPoint(c.anchor);
+        s->setPosition(100, 100);
+        s->setRotation(c.rotation);
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        EXPECT_EQ(s->getContentSize(), Size(8, 8));  // flips and rotation leave the content alone
+        drawNode(s);
+        expectQuadrants(c.boxX, c.boxY, c.tl, c.tr, c.bl, c.br, c.name);
+        EXPECT_PIXEL_NEAR(screenPixel(c.boxX - 2, c.boxY + 16), kClear, 0);
+        EXPECT_PIXEL_NEAR(screenPixel(c.boxX + 34, c.boxY + 16), kClear, 0);
+    }
+}
+
+TEST_F(SpriteTest, ColourAndOpacityTintPremultiplied) {
+    struct Case {
+        Color3B color;
+        uint8_t opacity;
+        Color4B expected;
+    } cases[] = {
+        {{255, 255, 255}, 255, {255, 255, 255, 255}},
+        {{255, 0, 0}, 255, {255, 0, 0, 255}},
+        {{255, 128, 0}, 128, {128, 64, 0, 128}},
+        {{255, 255, 255}, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        r->clear({0, 0, 0, 0});
+        Sprite* s = Sprite::create(fixture("white32.png"));
+        ASSERT_NE(s, nullptr);
+        s->setPosition(50, 50);
+        s->setColor(c.color);
+        s->setOpacity(c.opacity);
+        drawNode(s);
+        EXPECT_PIXEL_NEAR(screenPixel(50, 50), c.expected, 2) << int(c.opacity);
+    }
+}
+
+TEST_F(SpriteTest, DefaultBlendFollowsTextureAndAnExplicitPairSurvivesReinit) {
+    Sprite* s = Sprite::create(fixture("white32.png"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->hasExplicitBlendFunc());
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc::premultiplied());
+    s->setBlendFunc({gl::kSrcAlpha, gl::kDstAlpha});
+    s->setFlipX(true);
+    s->setAnchorPoint({0, 1});
+    ASSERT_TRUE(s->initWithFile(fixture("quadrants8.png")));
+    EXPECT_EQ(s->getBlendFunc(), BlendFunc({gl::kSrcAlpha, gl::kDstAlpha}));
+    EXPECT_TRUE(s->isFlipX());
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(s->getContentSize(), Size(8, 8));
+}
+
+TEST_F(SpriteTest, MissingImagesGiveNullSprites) {
+    LogCapture log;
+    EXPECT_EQ(Sprite::create(fixture("missing.png")), nullptr);
+    EXPECT_EQ(Sprite::create(fixture("corrupt.png")), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("nothing.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    EXPECT_TRUE(log.contains("missing.png"));
+}
+
+TEST_F(SpriteTest, SheetFramesIncludingRotatedAndTrimmed) {
+    LogCapture log;
+    auto& frames = SpriteFrameCache::instance();
+    EXPECT_EQ(frames.addSpriteFramesWithFile(fixture("sheet.plist")), 3);
+    EXPECT_TRUE(log.contains("bad-rect.png"));
+    EXPECT_TRUE(log.contains("outside.png"));
+    EXPECT_EQ(frames.addSpriteFramesWithFile(fixture("sheet.plist")), 0);  // already added
+
+    Sprite* red = Sprite::createWithSpriteFrameName("red.png");
+    ASSERT_NE(red, nullptr);
+    red->setAnchorPoint({0, 0});
+    red->setScale(4);
+    red->setPosition(0, 0);
+    drawNode(red);
+    EXPECT_PIXEL_NEAR(screenPixel(8, 8), kRed, 1);
+
+    Sprite* turned = Sprite::createWithSpriteFrameName("right-half-turned.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->getContentSize(), Size(8, 4));
+    turned->setAnchorPoint({0, 0});
+    turned->setScale(4);
+    turned->setPosition(100, 0);
+    drawNode(turned);
+    EXPECT_PIXEL_NEAR(screenPixel(108, 8), kCyan, 1);
+    EXPECT_PIXEL_NEAR(screenPixel(124, 8), kBlue, 1);
+
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+    ASSERT_NE(trimmed, nullptr);
+    EXPECT_EQ(trimmed->getContentSize(), Size(8, 6));
+    trimmed->setAnchorPoint({0, 0});
+    trimmed->setScale(4);
+    trimmed->setPosition(200, 0);
+    drawNode(trimmed);
+    EXPECT_PIXEL_NEAR(screenPixel(208, 16), kYellow, 1);  // drawn in the box's upper left
+    EXPECT_PIXEL_NEAR(screenPixel(224, 16), kClear, 0);
+    EXPECT_PIXEL_NEAR(screenPixel(208, 4), kClear, 0);
+}
+
+TEST_F(SpriteTest, MalformedSheetsAddNothing) {
+    auto& frames = SpriteFrameCache::instance();
+    for (const char* name : {"not-a-sheet.plist", "truncated.plist", "missing.plist"}) {
+        LogCapture log;
+        EXPECT_EQ(frames.addSpriteFramesWithFile(fixture(name)), 0) << name;
+        EXPECT_FALSE(log.text().empty()) << name;
+    }
+    float v[4];
+    EXPECT_TRUE(parseBraceNumbers("{{1,2},{3,4}}", v, 4));
+    EXPECT_EQ(v[3], 4);
+    EXPECT_FALSE(parseBraceNumbers("{{1,2},{3}}", v, 4));
+    EXPECT_FALSE(parseBraceNumbers("{1,2,3}", v, 2));
+    EXPECT_FALSE(parseBraceNumbers("{x,y}", v, 2));
+}
+
+TEST_F(SpriteTest, ThousandSpritesOfOneTextureAreOneDrawCall) {
+    Node* root = Node::create();
+    Texture2D* texture = TextureCache::instance().addImage(fixture("white32.png"));
+    ASSERT_NE(texture, nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(float(i % 40) * 20, float(i / 40) * 20);
+        root->addChild(s);
+    }
+    r->beginFrame();
+    root->visit(*r, AffineTransform::identity());
+    r->endFrame();
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(r->lastFrameStats().quads, 1000);
+    EXPECT_EQ(r->lastFrameStats().textureBinds, 1);
+}
+
+}  // namespace

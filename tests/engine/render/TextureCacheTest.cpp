@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Boxed.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "tests/engine/render/GLTestSupport.h"
+
+using namespace eng;
+using tp_test::fixture;
+
+namespace {
+
+class TextureCacheTest : public tp_test::GLTest {
+protected:
+    TextureCache& cache = TextureCache::instance();
+
+    // Pumps until every background request has called back (bounded wait).
+    void pumpUntilIdle() {
+        for (int i = 0; i < 500 && cache.pendingAsyncLoads() > 0; ++i) {
+            cache.pumpAsyncLoads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+TEST_F(TextureCacheTest, LoadsOncePerPathAndPremultipliesAtLoad) {
+    Texture2D* a = cache.addImage(fixture("quad4x2.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(cache.addImage(fixture("quad4x2.png")), a);
+    EXPECT_EQ(a->pixelsWide(), 4);
+    EXPECT_EQ(a->pixelsHigh(), 2);
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    EXPECT_EQ(a->defaultBlendFunc(), BlendFunc::premultiplied());
+    EXPECT_EQ(cache.textureForKey(fixture("quad4x2.png")), a);
+}
+
+TEST_F(TextureCacheTest, BadImagesGiveNullAndNothingCached) {
+    for (const char* name : {"missing.png", "truncated.png", "corrupt.png"}) {
+        LogCapture log;
+        EXPECT_EQ(cache.addImage(fixture(name)), nullptr) << name;
+        EXPECT_FALSE(log.text().empty());
+    }
+    EXPECT_EQ(cache.textureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, ImageUnderKeyKeepsTheFirstTexture) {
+    Image* image = Image::createWithFile(fixture("quadrants8.png"));
+    Texture2D* first = cache.addImage(image, "_last_screenshot_");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.addImage(Image::createWithFile(fixture("quad4x2.png")), "_last_screenshot_"), first);
+    EXPECT_EQ(cache.textureForKey("_last_screenshot_"), first);
+    cache.removeTextureForKey("_last_screenshot_");
+    EXPECT_EQ(cache.textureForKey("_last_screenshot_"), nullptr);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesOthersHold) {
+    Texture2D* held = cache.addImage(fixture("quad4x2.png"));
+    Texture2D* unused = cache.addImage(fixture("quadrants8.png"));
+    ASSERT_TRUE(held && unused);
+    RefPtr<Texture2D> node(held);  // what a sprite does
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(fixture("quad4x2.png")), held);
+    EXPECT_EQ(cache.textureForKey(fixture("quadrants8.png")), nullptr);
+    // Removing a held texture only drops the cache's reference.
+    cache.removeTexture(held);
+    EXPECT_EQ(cache.textureCount(), 0u);
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    EXPECT_EQ(node->pixelsWide(), 4);
+}
+
+TEST_F(TextureCacheTest, BackgroundLoadsCallBackOnTheMainThreadInRequestOrder) {
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> order;
+    std::vector<Texture2D*> results;
+    RefPtr<BoxedInt> target(BoxedInt::create(7));
+    unsigned countBefore = target->getReferenceCount();
+    const char* names[] = {"quad4x2.png", "corrupt.png", "quadrants8.png"};
+    for (const char* name : names) {
+        cache.addImageAsync(fixture(name), target.get(), [&, name](Texture2D* t) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            order.push_back(name);
+            results.push_back(t);
+        });
+    }
+    EXPECT_TRUE(order.empty());  // nothing at the request itself
+    EXPECT_EQ(target->getReferenceCount(), countBefore + 3);
+    pumpUntilIdle();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], "quad4x2.png");
+    EXPECT_EQ(order[1], "corrupt.png");
+    EXPECT_EQ(order[2], "quadrants8.png");
+    EXPECT_NE(results[0], nullptr);
+    EXPECT_EQ(results[1], nullptr);  // counted, with null
+    ASSERT_NE(results[2], nullptr);
+    EXPECT_TRUE(results[2]->isUploaded());
+    EXPECT_EQ(cache.textureForKey(fixture("quadrants8.png")), results[2]);
+    EXPECT_EQ(target->getReferenceCount(), countBefore);
+
+    // Already cached: called back at once, inside the request.
+    bool called = false;
+    cache.addImageAsync(fixture("quadrants8.png"), nullptr, [&](Texture2D* t) { called = t == results[2]; });
+    EXPECT_TRUE(called);
+}
+
+TEST_F(TextureCacheTest, LoadingOnAWorkerThreadDefersTheUpload) {
+    Texture2D* fromWorker = nullptr;
+    std::thread worker([&] { fromWorker = cache.addImage(fixture("quadrants8.png")); });
+    worker.join();
+    ASSERT_NE(fromWorker, nullptr);
+    EXPECT_FALSE(fromWorker->isUploaded());
+    EXPECT_NE(fromWorker->name(), 0u);  // first use on the GL thread uploads
+}
+
+}  // namespace
