@@ -1,0 +1,42 @@
+// Loading helpers for the skeleton fixtures in tests/fixtures/skeleton.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonJson.h"
+
+namespace skeleton_test {
+
+inline std::string fixture(const std::string& name) { return std::string(TP_FIXTURES_DIR) + "/skeleton/" + name; }
+
+// An atlas and the skeleton data read through it; data is null when the read failed.
+struct Loaded {
+    std::unique_ptr<eng::Atlas> atlas;
+    std::unique_ptr<eng::SkeletonData> data;
+    std::string error;
+};
+
+inline Loaded loadFixture(const std::string& json, const std::string& atlas = "chain.atlas") {
+    Loaded l;
+    l.atlas = eng::Atlas::createFromFile(fixture(atlas));
+    if (!l.atlas) return l;
+    eng::SkeletonJson reader(*l.atlas);
+    l.data = reader.readFile(fixture(json));
+    l.error = reader.error();
+    return l;
+}
+
+inline Loaded loadText(const std::string& json, const std::string& atlas = "chain.atlas") {
+    Loaded l;
+    l.atlas = eng::Atlas::createFromFile(fixture(atlas));
+    if (!l.atlas) return l;
+    eng::SkeletonJson reader(*l.atlas);
+    l.data = reader.readText(json, "inline.json");
+    l.error = reader.error();
+    return l;
+}
+
+}  // namespace skeleton_test
