@@ -11,7 +11,7 @@
 #include "engine/render/nodes/LayerColor.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/nodes/Sprite.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

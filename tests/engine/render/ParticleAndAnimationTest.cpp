@@ -9,7 +9,7 @@
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/particles/ParticleSystem.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

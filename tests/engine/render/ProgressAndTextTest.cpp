@@ -9,7 +9,7 @@
 #include "engine/render/text/FontRegistry.h"
 #include "engine/render/text/Label.h"
 #include "engine/render/text/LabelBMFont.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

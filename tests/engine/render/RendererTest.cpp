@@ -7,7 +7,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::makeQuad;

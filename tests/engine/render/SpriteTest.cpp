@@ -5,7 +5,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/nodes/SpriteFrameCache.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

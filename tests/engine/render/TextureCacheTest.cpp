@@ -9,7 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 using tp_test::fixture;

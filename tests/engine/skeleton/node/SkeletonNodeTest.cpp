@@ -8,7 +8,7 @@
 #include "engine/skeleton/AtlasPageTextures.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 
 using namespace eng;
 
