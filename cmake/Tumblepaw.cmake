@@ -88,8 +88,8 @@ function(tp_test name)
     TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TP_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TP_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  # Sanitizer options come from the environment (scripts/test sets them).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 function(tp_add_subdirectories_with_lists dir)

@@ -1,0 +1,89 @@
+// Shared fixture of the host tests: a fresh writable folder and user-defaults
+// file, a manual clock, a recording audio backend, a fresh director with a
+// 1280 x 720 view (scale 1.25, viewport origin (0, -120)) and a recording
+// host installed as the channel's host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "host/QXUtils.h"
+#include "host/RecordingHost.h"
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tp-host-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        _dir = pattern;
+        eng::setEngineClock(&clock);
+        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
+        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        auto backend = std::make_unique<eng::RecordingAudioBackend>();
+        audio = backend.get();
+        eng::AudioEngine::instance().setBackend(std::move(backend));
+        eng::Director::reset();
+        eng::Director::instance().getView().setFrameSize({1280, 720});
+        eng::Director::instance().getView().setDesignResolutionSize({1024, 768});
+        QXUtils::resetChannelState();
+        QXUtils::resetDeviceCaches();
+        QXUtils::resetClickTimes();
+        QXUtils::resetSoundState();
+        QXUtils::setHost(&host);
+    }
+
+    void TearDown() override {
+        QXUtils::setHost(nullptr);
+        QXUtils::resetChannelState();
+        QXUtils::resetDeviceCaches();
+        QXUtils::resetSoundState();
+        eng::Director::reset();
+        eng::UserDefaults::instance().close();
+        eng::AudioEngine::instance().setBackend(nullptr);
+        eng::setEngineClock(nullptr);
+        std::error_code error;
+        std::filesystem::remove_all(_dir, error);
+    }
+
+    // One frame: a scheduler tick, the scene switch point, the pool drain.
+    void frame(float dt = 1.0f / 60.0f) {
+        clock.advance(dt);
+        eng::Director::instance().mainLoop(dt);
+    }
+
+    // Simulates the next launch: the stores are read again from their files.
+    void relaunch() {
+        eng::UserDefaults::instance().close();
+        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        QXUtils::resetSoundState();
+    }
+
+    const std::string& dir() const { return _dir; }
+
+    eng::ManualClock clock;
+    RecordingHost host;
+    eng::RecordingAudioBackend* audio = nullptr;
+
+private:
+    std::string _dir;
+};
+
+// A callback receiver that records what reached it.
+class Receiver : public eng::Ref {
+public:
+    static Receiver* create() { return eng::createAutoreleased<Receiver>(); }
+    bool init() { return true; }
+    void onCallback(int tag, const char* value) { got.emplace_back(tag, value ? value : "<null>"); }
+    std::vector<std::pair<int, std::string>> got;
+};
