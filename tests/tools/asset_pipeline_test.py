@@ -1,0 +1,251 @@
+"""Tests of the asset pipeline (tools/assets): the layout, skeleton, table and property-list
+writers, and the whole build's determinism. Run by CTest with the machine's python3."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
+
+from tpassets import bmfont, csvtable, forms, layout, pack, plist, png, skeleton  # noqa: E402
+from tpassets.util import BuildError  # noqa: E402
+
+
+def widgets(tree):
+    yield tree
+    for c in tree["children"]:
+        yield from widgets(c)
+
+
+class LayoutTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        os.makedirs(os.path.join(self.dir, "pics"))
+        with open(os.path.join(self.dir, "pics", "a.png"), "wb") as f:
+            f.write(png.encode_rgba(30, 20, (255, 0, 0, 255)))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def compile(self, text):
+        return json.loads(layout.compile_layout(text, "t.lay", self.dir)[0])
+
+    def test_writes_every_member_with_the_loader_defaults(self):
+        doc = self.compile("Panel - 200x100\n  ImageView pic @10,20 image=pics/a.png hidden\n  Label n text=7 size=30\n")
+        self.assertEqual(doc["textures"], [])
+        self.assertEqual(doc["texturesPng"], [])
+        self.assertEqual(doc["animation"], {"actionlist": []})
+        root = doc["widgetTree"]
+        self.assertEqual((root["classname"], root["options"]["classname"]), ("Panel", "Panel"))
+        self.assertEqual((root["options"]["anchorPointX"], root["options"]["anchorPointY"]), (0, 0))
+        pic, label = root["children"]
+        o = pic["options"]
+        self.assertEqual(o["fileNameData"], {"path": "pics/a.png"})
+        self.assertEqual((o["width"], o["height"], o["ignoreSize"]), (30, 20, True))
+        self.assertEqual((o["anchorPointX"], o["anchorPointY"], o["visible"]), (0.5, 0.5, False))
+        for member in ("ZOrder", "scaleX", "scaleY", "rotation", "tag", "flipX", "flipY", "colorR", "opacity"):
+            self.assertIn(member, o)
+        lo = label["options"]
+        self.assertEqual((lo["text"], lo["fontName"], lo["fontSize"], lo["hAlignment"], lo["vAlignment"]), ("7", "Arial", 30, 1, 1))
+
+    def test_buttons_spine_views_and_timelines(self):
+        doc = self.compile(
+            "Panel - 100x100\n"
+            "  Button ok @1,2 image=pics/a.png pressed=pics/a.png 60x40\n"
+            "  VNSpineView hero json=s/h.json atlas=s/h.atlas anim=walk loop\n"
+            "timeline bob loop unit=0.2\n  node ok tag=3\n    frame 0 x=1 y=2\n    frame 5 x=1 y=30 tween=6\n")
+        ok, hero = doc["widgetTree"]["children"]
+        self.assertEqual(ok["options"]["pressedData"], {"path": "pics/a.png"})
+        self.assertEqual((ok["options"]["width"], ok["options"]["ignoreSize"]), (60, False))
+        self.assertEqual(json.loads(hero["options"]["customProperty"]),
+                         {"JsonFile": "s/h.json", "AtlasFile": "s/h.atlas", "Animation": "walk", "AniLoop": True})
+        (t,) = doc["animation"]["actionlist"]
+        self.assertEqual((t["name"], t["loop"], t["unittime"]), ("bob", True, 0.2))
+        node = t["actionnodelist"][0]
+        self.assertEqual((node["name"], node["ActionTag"]), ("ok", 3))
+        self.assertEqual([f["frameid"] for f in node["actionframelist"]], [0, 5])
+        self.assertEqual(node["actionframelist"][1]["tweenType"], 6)
+
+    def test_refuses_broken_sources(self):
+        cases = [
+            ("ImageView - @1,1\n", "root widget must be a Panel"),
+            ("Panel - 10x10\n  Sprite x\n", "unknown widget kind"),
+            ("Panel - 10x10\n  ImageView a image=pics/none.png\n", "is not in the pack"),
+            ("Panel - 10x10\n  Label a\n  Label a\n", "used twice"),
+            ("Panel - 10x10\n  Label a colour=#fff\n", "unknown option"),
+            ("Panel - 10x10\n   Label a\n", "two spaces"),
+            ("Panel - 10x10\n      Label a\n", "too deep"),
+            ("Panel - 10x10\ntimeline t\n  node missing\n    frame 0\n", "unknown key"),
+        ]
+        for text, message in cases:
+            with self.assertRaises(BuildError, msg=text) as cm:
+                self.compile(text)
+            self.assertIn(message, str(cm.exception), text)
+
+
+SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d"></svg>'
+
+
+class SkeletonTest(unittest.TestCase):
+    BASE = ("out x/sk\nbone root\nbone arm parent=root\nslot s bone=arm attachment=a\nregion a\nregion b\n"
+            "attach default s a\nattach red s a region=b\nanim go\n  rotate arm 0=0:ease 1=90\n")
+
+    def compile(self, text):
+        # The page picture is not rendered here: only the JSON and atlas are looked at.
+        real = pack.page_png
+        pack.page_png = lambda *a: b"png"
+        try:
+            return skeleton.compile_skeleton(text, "t.skel", lambda r: SVG % (20, 10))
+        finally:
+            pack.page_png = real
+
+    def test_writes_json_atlas_and_page(self):
+        out = self.compile(self.BASE)
+        self.assertEqual(sorted(out), ["x/sk.atlas", "x/sk.json", "x/sk.png"])
+        doc = json.loads(out["x/sk.json"])
+        self.assertEqual(doc["skeleton"]["spine"], "3.7.94")
+        self.assertEqual(doc["bones"][0], {"name": "root"})
+        self.assertEqual(doc["skins"]["default"]["s"]["a"], {"width": 20, "height": 10})
+        self.assertEqual(doc["skins"]["red"]["s"]["a"]["path"], "b")
+        self.assertEqual(doc["animations"]["go"]["bones"]["arm"]["rotate"][0]["curve"], [0.42, 0, 0.58, 1])
+        atlas = out["x/sk.atlas"].decode()
+        self.assertTrue(atlas.startswith("\nsk.png\n"))
+        self.assertTrue(atlas.endswith("\n") and not atlas.endswith("\n\n"))
+        self.assertIn("a\n  rotate: false\n  xy: ", atlas)
+
+    def test_refuses_what_the_runtime_or_the_game_cannot_use(self):
+        cases = [
+            (self.BASE.replace("bone root\n", "bone hip\n"), "first bone must be 'root'"),
+            (self.BASE.replace("0=0:ease 1=90", "0=0"), "needs a key after time 0"),
+            (self.BASE.replace("attach red s a region=b", "attach red s a region=c"), "unknown region"),
+            (self.BASE.replace("attachment=a", "attachment=z"), "which no skin holds"),
+            (self.BASE.replace("rotate arm", "rotate leg"), "unknown bone"),
+            (self.BASE.replace(":ease", ":wobbly"), "unknown curve"),
+        ]
+        for text, message in cases:
+            with self.assertRaises(BuildError) as cm:
+                self.compile(text)
+            self.assertIn(message, str(cm.exception))
+
+
+class TableTest(unittest.TestCase):
+    def test_accepts_quoted_commas(self):
+        data = b'level,places\n1,"{1,2}"\n'
+        self.assertEqual(csvtable.check(data, "t"), data)
+
+    def test_refuses_what_the_game_reader_mishandles(self):
+        cases = [
+            (b"a,b\r\n1,2\r\n", "line feeds only"),
+            (b"a,b\n1,2", "end with a line feed"),
+            (b"a,b\n\n1,2\n", "blank line"),
+            (b"a,b\n1,\n", "empty cell"),
+            (b"a,b\n1,\xc3\xa9\n", "ASCII"),
+            (b"a,b\n", "at least one data row"),
+        ]
+        for data, message in cases:
+            with self.assertRaises(BuildError) as cm:
+                csvtable.check(data, "t")
+            self.assertIn(message, str(cm.exception))
+
+
+class PlistTest(unittest.TestCase):
+    def test_dictionaries_keep_order_and_values_their_types(self):
+        text = plist.dumps({"z": 1, "a": "x<y", "r": plist.Real(2), "f": 0.5, "b": False, "l": []})
+        self.assertLess(text.index("<key>z</key>"), text.index("<key>a</key>"))
+        for piece in ("<integer>1</integer>", "<string>x&lt;y</string>", "<real>2</real>", "<real>0.5</real>", "<false/>", "<array/>"):
+            self.assertIn(piece, text)
+
+    def test_bezier_paths_write_braces_and_consecutive_curves(self):
+        p = forms.bezier_path([((512, 470), (512, 470), (530, 420)), ((600, 300), (580, 330), (620, 270)), ((700, 100), (690, 150), (700, 100))])
+        self.assertEqual(p["points"][0], "{512,470}|{512,470}|{530,420}")
+        self.assertEqual(p["curves"], ["0,1,2"])
+        self.assertEqual(forms.bezier_path([((0, 0),) * 3] * 4, [(1, 3)])["curves"], ["1,2,3"])
+        with self.assertRaises(BuildError):
+            forms.bezier_path([((0, 0),) * 3] * 3, [(1, 5)])
+
+    def test_node_layouts_need_each_index_once(self):
+        d = forms.node_layout("bg.png", {"close": {"index": 0, "filename": "c.png", "position": (560, 410)},
+                                         "like": {"index": 1, "filename": "l.png", "visible": False}})
+        self.assertEqual(d["subSprite"]["close"], {"index": 0, "filename": "c.png", "position": "{560,410}"})
+        self.assertEqual(d["subSprite"]["like"]["visible"], "false")
+        with self.assertRaises(BuildError):
+            forms.node_layout("bg.png", {"a": {"index": 0}, "b": {"index": 2}})
+
+
+class SheetAndFontTest(unittest.TestCase):
+    def test_sprite_sheet_plist_has_the_members_the_frame_cache_reads(self):
+        w, h, placed = pack.pack([("b.png", SVG % (30, 10)), ("a.png", SVG % (20, 40))], 2048, "t")
+        text = pack.sheet_plist("s.png", w, h, placed)
+        self.assertLess(text.index("<key>a.png</key>"), text.index("<key>b.png</key>"))
+        a = next(p for p in placed if p[0] == "a.png")
+        for piece in ("<string>{{%d,%d},{20,40}}</string>" % (a[1], a[2]), "<key>rotated</key>\n\t\t\t<false/>",
+                      "<string>{{0,0},{20,40}}</string>", "<string>{20,40}</string>", "<key>format</key>\n\t\t<integer>2</integer>",
+                      "<string>s.png</string>", "<string>{%d,%d}</string>" % (w, h)):
+            self.assertIn(piece, text)
+        # No two frames overlap, gaps included.
+        (n1, x1, y1, w1, h1, _), (n2, x2, y2, w2, h2, _) = placed
+        self.assertTrue(x1 + w1 <= x2 or x2 + w2 <= x1 or y1 + h1 <= y2 or y2 + h2 <= y1)
+
+    @unittest.skipUnless(os.path.exists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), "DejaVu not installed")
+    def test_bitmap_font_uses_the_fonts_own_advances(self):
+        with open("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "rb") as f:
+            data = f.read()
+        font = bmfont.TrueType(data, "dejavu")
+        self.assertEqual(font.upem, 2048)
+        self.assertGreater(font.advance("W"), font.advance("i"))
+        real = pack.page_png
+        pack.page_png = lambda *a: b"png"
+        try:
+            fnt, _page = bmfont.build(data, "DejaVu Sans", 32, "10 ", "white", "digits", "t")
+        finally:
+            pack.page_png = real
+        lines = fnt.splitlines()
+        self.assertTrue(lines[0].startswith("info "))
+        self.assertIn('page id=0 file="digits.png"', lines[2])
+        self.assertEqual(lines[3], "chars count=3")
+        chars = {int(l.split()[1][3:]): l for l in lines[4:]}
+        self.assertEqual(sorted(chars), [32, 48, 49])
+        self.assertIn("xadvance=%d " % round(font.advance("0") * 32 / 2048), chars[48])
+
+
+class SharedSceneTest(unittest.TestCase):
+    def test_music_loops_are_distinct_tunes_of_15_to_40_seconds(self):
+        sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", "shared"))
+        import importlib.util
+        spec = importlib.util.spec_from_file_location("shared_scene", os.path.join(ROOT, "tools", "assets", "src", "shared", "scene.py"))
+        scene = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(scene)
+        tunes = {k: v for k, v in scene.SOUNDS.items() if "background" in k}
+        self.assertEqual(sorted(tunes), ["sound/background%d.mp3" % n for n in range(1, 10)])
+        for name, tune in tunes.items():
+            self.assertTrue(15 <= tune.length_seconds() <= 40, "%s lasts %.1f s" % (name, tune.length_seconds()))
+        melodies = {repr(t.voices()[0]) for t in tunes.values()}
+        self.assertEqual(len(melodies), 9)
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in ("rsvg-convert", "sox", "lame")), "asset tools not installed")
+class BuildTest(unittest.TestCase):
+    def test_the_pack_in_the_tree_is_what_the_sources_make_and_a_rebuild_writes_nothing(self):
+        out = tempfile.mkdtemp()
+        try:
+            build = [sys.executable, os.path.join(ROOT, "tools", "assets", "build.py"), "--assets", out]
+            subprocess.run(build, check=True, stdout=subprocess.DEVNULL)
+            second = subprocess.run(build + ["-v"], check=True, stdout=subprocess.PIPE).stdout.decode()
+            self.assertNotIn("wrote", second)
+            self.assertIn(" 0 built", second)
+            committed = os.path.join(ROOT, "assets")
+            for base, _dirs, files in os.walk(out):
+                for f in files:
+                    rel = os.path.relpath(os.path.join(base, f), out)
+                    with open(os.path.join(base, f), "rb") as a, open(os.path.join(committed, rel), "rb") as b:
+                        self.assertEqual(a.read(), b.read(), "%s differs from a fresh build" % rel)
+        finally:
+            shutil.rmtree(out)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Regenerates assets/ from tools/assets/src/ (see README.md).
+
+Every scene source folder under src/ is read the same way:
+  scene.py           optional recipes: ART, REGIONS, SOUNDS, PLISTS, COPY (see README.md)
+  art/**/*.svg       pictures; art/base/frameleft.svg becomes assets/base/frameleft.png
+  layouts/**/*.lay   layouts; layouts/game/common/clock.lay becomes assets/game/common/clock.json
+  skeletons/*.skel   skeletons (each names its own output folder)
+  sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
+  scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
+  tables/*.csv       level tables, copied to assets/synthetic/ after a format check
+
+Each output is rebuilt only when the hash of its inputs changed; the hashes live in
+assets/.stamps.json. Running the build twice in a row changes no file."""
+import argparse
+import glob
+import hashlib
+import importlib.util
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from tpassets import bmfont, csvtable, layout, pack, plist, png, skeleton, svg  # noqa: E402
+from tpassets.util import BuildError, sha256_bytes, write_bytes  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(HERE))
+PHASES = ["copy", "art", "skeleton", "sheet", "font", "plist", "table", "sound", "layout"]
+
+
+def code_version():
+    h = hashlib.sha256()
+    for p in sorted(glob.glob(os.path.join(HERE, "tpassets", "*.py"))):
+        with open(p, "rb") as f:
+            h.update(f.read())
+    return h.hexdigest()
+
+
+class Job:
+    def __init__(self, phase, name, key_fn, run_fn):
+        self.phase, self.name, self.key_fn, self.run_fn = phase, name, key_fn, run_fn
+
+
+def load_scene(folder):
+    path = os.path.join(folder, "scene.py")
+    if not os.path.exists(path):
+        return None
+    spec = importlib.util.spec_from_file_location("scene_" + os.path.basename(folder), path)
+    mod = importlib.util.module_from_spec(spec)
+    before = set(sys.modules)
+    sys.path.insert(0, folder)
+    try:
+        spec.loader.exec_module(mod)
+    finally:
+        sys.path.pop(0)
+        # Helper modules of one scene (sfx.py, ...) must not be found by the next scene's imports.
+        for name in set(sys.modules) - before:
+            if getattr(sys.modules[name], "__file__", "") and os.path.dirname(os.path.abspath(sys.modules[name].__file__)) == os.path.abspath(folder):
+                del sys.modules[name]
+    return mod
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def scene_jobs(folder, assets):
+    mod = load_scene(folder)
+    jobs = []
+    rel = lambda p, base: os.path.relpath(p, base).replace(os.sep, "/")  # noqa: E731
+
+    for src, out in getattr(mod, "COPY", []):
+        jobs.append(Job("copy", out, lambda src=src: read(src), lambda src=src, out=out: {out: read(src)}))
+
+    art = dict(getattr(mod, "ART", {}))
+    for p in sorted(glob.glob(os.path.join(folder, "art", "**", "*.svg"), recursive=True)):
+        out = rel(p, os.path.join(folder, "art"))[:-4] + ".png"
+        art[out] = (lambda p=p: read(p).decode("utf-8"))
+    for out in sorted(art):
+        fn = art[out]
+        if out.endswith(".raw.png"):
+            continue
+
+        def key(fn=fn):
+            v = fn()
+            return v if isinstance(v, bytes) else v.encode()
+
+        def build(fn=fn, out=out):
+            v = fn()
+            return {out: png.strip(v, out) if isinstance(v, bytes) else svg.render(v, out)}
+        jobs.append(Job("art", out, key, build))
+
+    regions = getattr(mod, "REGIONS", {})
+    for p in sorted(glob.glob(os.path.join(folder, "skeletons", "*.skel"))):
+        name = os.path.basename(p)[:-5]
+        sk_dir = os.path.join(folder, "skeletons", name)
+
+        def region_art(r, name=name, sk_dir=sk_dir):
+            f = os.path.join(sk_dir, r + ".svg")
+            if os.path.exists(f):
+                return read(f).decode("utf-8")
+            if r in regions.get(name, {}):
+                return regions[name][r]()
+            raise BuildError("skeleton %s: no picture for region %s (%s or a recipe)" % (name, r, f))
+
+        def key(p=p, region_art=region_art):
+            text = read(p).decode("utf-8")
+            s = skeleton.parse(text, p)
+            return text.encode() + b"".join(region_art(r).encode() for r in s.regions)
+
+        jobs.append(Job("skeleton", name, key,
+                        lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art)))
+
+    sheets = getattr(mod, "SHEETS", {})
+    for p in sorted(glob.glob(os.path.join(folder, "sheets", "*.sheet"))):
+        name = os.path.basename(p)[:-6]
+
+        def sheet_items(p=p, name=name):
+            out, frames = None, []
+            for no, raw in enumerate(read(p).decode("utf-8").splitlines(), 1):
+                w = raw.split("#")[0].split()
+                if not w:
+                    continue
+                if w[0] == "out" and len(w) == 2:
+                    out = w[1]
+                elif w[0] == "frame" and len(w) == 2:
+                    f = os.path.join(folder, "sheets", name, w[1][:-4] + ".svg")
+                    if os.path.exists(f):
+                        frames.append((w[1], read(f).decode("utf-8")))
+                    elif w[1] in sheets.get(name, {}):
+                        frames.append((w[1], sheets[name][w[1]]()))
+                    else:
+                        raise BuildError("%s:%d: no picture for frame %s" % (p, no, w[1]))
+                else:
+                    raise BuildError("%s:%d: expected 'out PATH' or 'frame NAME.png'" % (p, no))
+            if not out or not frames:
+                raise BuildError("%s: needs an 'out' line and frames" % p)
+            return out, frames
+
+        def build_sheet(sheet_items=sheet_items, p=p):
+            out, frames = sheet_items()
+            w, h, placed = pack.pack(frames, 2048, p)
+            base = out.rsplit("/", 1)[-1]
+            return {out + ".plist": pack.sheet_plist(base + ".png", w, h, placed).encode(),
+                    out + ".png": pack.page_png(w, h, placed, p)}
+
+        jobs.append(Job("sheet", name, lambda sheet_items=sheet_items: repr(sheet_items()).encode(), build_sheet))
+
+    for out, spec in sorted(getattr(mod, "FONTS", {}).items()):
+        def build_font(spec=spec, out=out):
+            fnt, page = bmfont.build(read(spec["ttf"]), spec.get("family", "DejaVu Sans"), spec["size"], spec["chars"],
+                                     spec.get("fill", "white"), out.rsplit("/", 1)[-1], out)
+            return {out + ".fnt": fnt.encode(), out + ".png": page}
+        jobs.append(Job("font", out, lambda spec=spec: repr(sorted(spec.items())).encode() + read(spec["ttf"]), build_font))
+
+    for out, value in sorted(getattr(mod, "PLISTS", {}).items()):
+        jobs.append(Job("plist", out, lambda value=value: plist.dumps(value).encode(),
+                        lambda value=value, out=out: {out: plist.dumps(value).encode()}))
+
+    for p in sorted(glob.glob(os.path.join(folder, "tables", "*.csv"))):
+        out = "synthetic/" + os.path.basename(p)
+        jobs.append(Job("table", out, lambda p=p: read(p), lambda p=p, out=out: {out: csvtable.check(read(p), p)}))
+
+    for out, recipe in sorted(getattr(mod, "SOUNDS", {}).items()):
+        jobs.append(Job("sound", out, lambda recipe=recipe: recipe.describe().encode(),
+                        lambda recipe=recipe, out=out: {out: recipe.render(os.path.splitext(out)[1], out)}))
+
+    for p in sorted(glob.glob(os.path.join(folder, "layouts", "**", "*.lay"), recursive=True)):
+        out = rel(p, os.path.join(folder, "layouts"))[:-4] + ".json"
+
+        def key(p=p):
+            # The layout reads the sizes of its pictures, so their bytes are part of its key.
+            text = read(p)
+            _js, refs = layout.compile_layout(text.decode("utf-8"), p, assets)
+            return text + b"".join(r.encode() + read(os.path.join(assets, r)) for r in refs
+                                   if os.path.isfile(os.path.join(assets, r)))
+
+        jobs.append(Job("layout", out, key,
+                        lambda p=p, out=out: {out: layout.compile_layout(read(p).decode("utf-8"), p, assets)[0].encode()}))
+    return jobs
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Regenerate the asset pack.")
+    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--src", default=os.path.join(HERE, "src"))
+    ap.add_argument("--force", action="store_true", help="rebuild everything")
+    ap.add_argument("-v", "--verbose", action="store_true")
+    args = ap.parse_args()
+    assets = os.path.abspath(args.assets)
+    stamp_path = os.path.join(assets, ".stamps.json")
+    try:
+        stamps = json.loads(read(stamp_path)) if os.path.exists(stamp_path) else {}
+    except ValueError:
+        print("build: %s is unreadable; rebuilding everything" % stamp_path)
+        stamps = {}
+    version = code_version()
+    new_stamps = {}
+    built = skipped = 0
+    try:
+        jobs = []
+        for folder in sorted(glob.glob(os.path.join(args.src, "*"))):
+            if os.path.isdir(folder):
+                scene = os.path.basename(folder)
+                jobs += [(scene, j) for j in scene_jobs(folder, assets)]
+        names = set()
+        for phase in PHASES:
+            for scene, job in [x for x in jobs if x[1].phase == phase]:
+                ident = "%s:%s:%s" % (scene, job.phase, job.name)
+                if ident in names:
+                    raise BuildError("%s is produced twice" % ident)
+                names.add(ident)
+                key = sha256_bytes(version.encode() + job.key_fn())
+                old = stamps.get(ident)
+                if (not args.force and old and old["key"] == key and all(
+                        os.path.isfile(os.path.join(assets, o)) and sha256_bytes(read(os.path.join(assets, o))) == h
+                        for o, h in old["outputs"].items())):
+                    new_stamps[ident] = old
+                    skipped += 1
+                    continue
+                outputs = job.run_fn()
+                for o, data in outputs.items():
+                    if write_bytes(os.path.join(assets, o), data) and args.verbose:
+                        print("wrote", o)
+                new_stamps[ident] = {"key": key, "outputs": {o: sha256_bytes(d) for o, d in sorted(outputs.items())}}
+                built += 1
+    except BuildError as e:
+        print("build: error: %s" % e, file=sys.stderr)
+        return 1
+    # Remove files this pipeline made earlier and no longer makes, but only while they still
+    # hold what we wrote: a file edited by hand is kept and reported instead.
+    live = {o for s in new_stamps.values() for o in s["outputs"]}
+    for ident, s in stamps.items():
+        for o, h in s["outputs"].items():
+            p = os.path.join(assets, o)
+            if o not in live and os.path.isfile(p):
+                if sha256_bytes(read(p)) == h:
+                    os.remove(p)
+                    print("removed", o)
+                else:
+                    print("build: kept %s: no longer generated but changed by hand" % o)
+    write_bytes(stamp_path, (json.dumps(new_stamps, indent=1, sort_keys=True) + "\n").encode())
+    print("build: %d built, %d up to date" % (built, skipped))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
