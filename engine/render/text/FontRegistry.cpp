@@ -7,12 +7,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
 
 namespace eng {
 namespace {
 constexpr const char* kTag = "fonts";
 constexpr const char* kBundledFallback = "fonts/DejaVuSans.ttf";
 constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontTable = "fonts/fonts.plist";
 
 bool isFontPath(const std::string& name) {
     auto ends = [&](const char* ext) {
@@ -36,8 +38,28 @@ FontRegistry::~FontRegistry() {
 
 void FontRegistry::registerFont(const std::string& name, const std::string& file) { _names[name] = file; }
 
+int FontRegistry::loadFontTable(const std::string& plistFile) {
+    const PlistValue table = readPlistFile(plistFile)["fonts"];
+    int added = 0;
+    if (table.isDictionary()) {
+        for (const PlistEntry& entry : table.entries()) {
+            if (!entry.value.isScalar() || entry.value.asString().empty()) continue;
+            // Names registered in code win over the pack's table.
+            if (_names.emplace(entry.key, entry.value.asString()).second) ++added;
+        }
+    }
+    return added;
+}
+
+void FontRegistry::loadPackTableOnce() const {
+    if (_packTableLoaded) return;
+    _packTableLoaded = true;
+    if (FileUtils::instance().exists(kFontTable)) const_cast<FontRegistry*>(this)->loadFontTable(kFontTable);
+}
+
 std::string FontRegistry::fileForName(const std::string& name) const {
     FileUtils& files = FileUtils::instance();
+    loadPackTableOnce();
     auto it = _names.find(name);
     if (it != _names.end() && files.exists(it->second)) return files.fullPathForFilename(it->second);
     if (isFontPath(name) && files.exists(name)) return files.fullPathForFilename(name);

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/io/FileUtils.h"
+#include "engine/render/text/FontRegistry.h"
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(FontRegistry, PackTableMapsNamesAndUnknownNamesFallBack) {
+    auto& files = eng::FileUtils::instance();
+    const std::string oldRoot = files.assetRoot();
+    files.setAssetRoot(TP_ASSETS_DIR);
+    auto& fonts = eng::FontRegistry::instance();
+    fonts.loadFontTable("fonts/fonts.plist");
+    EXPECT_TRUE(endsWith(fonts.fileForName("Arial"), "fonts/DejaVuSans-Bold.ttf"));
+    EXPECT_TRUE(endsWith(fonts.fileForName("ArialMT"), "fonts/DejaVuSans.ttf"));
+    EXPECT_TRUE(endsWith(fonts.fileForName("No Such Font"), "DejaVuSans.ttf"));
+    EXPECT_EQ(fonts.loadFontTable("fonts/missing.plist"), 0);
+    files.setAssetRoot(oldRoot);
+}
+
+}  // namespace
