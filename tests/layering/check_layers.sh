@@ -22,7 +22,15 @@ check engine "platform|host|framework|widgets|game|app|tools"
 check host "platform|framework|widgets|game|app|tools"
 check framework "platform|game|app|tools"
 check widgets "platform|game|app|tools"
-check game "platform|app|tools"
+check game "platform|tools"
+# The progress manager plays the shared sounds and advertisements: game/ may
+# use app/common, nothing else of app/.
+hits=$(grep -rnE '#include "app/' game --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '#include "app/common/' || true)
+if [[ -n "$hits" ]]; then
+  echo "game must not include app (other than app/common):"
+  echo "$hits"
+  status=1
+fi
 
 names=$(grep -rnwE "QX[A-Za-z]+|VN[A-Za-z]+|vn::" engine --include='*.h' --include='*.cpp' || true)
 if [[ -n "$names" ]]; then
