@@ -1,0 +1,43 @@
+// The program `tumblepaw`: the window shell, or the headless one with
+// --headless, running the application object.
+#include "platform/desktop/DesktopShell.h"
+#include "platform/demo/DemoApplication.h"
+#include "platform/headless/HeadlessShell.h"
+#include "platform/headless/ProgramOptions.h"
+#include "platform/runner/CommandTable.h"
+
+#include <cstdio>
+
+// Sanitizer builds: the GL driver keeps a few allocations for the life of the
+// process (it stays loaded, see DriverPin.h); they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n"
+           "leak:libEGL.so\nleak:libGLESv2\nleak:libdbus\nleak:libX11\n";
+}
+
+int main(int argc, char** argv) {
+    platform::ProgramOptions options;
+    std::string error;
+    if (!platform::parseProgramOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(platform::programUsage(), stdout);
+        std::puts("script commands (one a line, '#' starts a comment, design points):");
+        platform::CommandTable table;
+        platform::addStandardCommands(table);
+        for (const std::string& name : table.names()) {
+            std::printf("    %s\n", platform::CommandTable::usage(*table.find(name)).c_str());
+        }
+        return 0;
+    }
+    platform::ShellSetup setup;
+    // The engine demo until the game's application object takes its place.
+    setup.makeApplication = [](const platform::ProgramOptions& o) -> std::unique_ptr<eng::Application> {
+        demo::DemoOptions demoOptions;
+        demoOptions.seed = o.seed;
+        return std::make_unique<demo::DemoApplication>(demoOptions);
+    };
+    return options.headless ? platform::runHeadless(options, setup) : platform::runWindow(options, setup);
+}

@@ -1,0 +1,155 @@
+#include "platform/headless/HeadlessShell.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/UserDefaults.h"
+#include "platform/gl/EglHeadlessContext.h"
+#include "platform/runner/ScriptRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+constexpr const char* kTag = "Headless";
+}
+
+HeadlessTarget::HeadlessTarget(EngineSession& session, eng::ManualClock& clock, const ShellSetup& setup)
+    : _session(session), _clock(clock), _setup(setup) {}
+
+double HeadlessTarget::frameInterval() const { return eng::Director::instance().getAnimationInterval(); }
+
+bool HeadlessTarget::ended() const { return eng::Director::instance().isEnding(); }
+
+void HeadlessTarget::stepFrame() {
+    if (ended()) return;
+    // The clock moves first so that everything the frame reads sees its time.
+    double dt = frameInterval();
+    _clock.advance(dt);
+    eng::Director::instance().mainLoop(static_cast<float>(dt));
+    ++_frames;
+}
+
+void HeadlessTarget::touch(TouchStep step, const std::vector<ScriptTouch>& touches) {
+    eng::Director& director = eng::Director::instance();
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const ScriptTouch& t : touches) {
+        // Through view pixels, so the platform's conversion is part of every run.
+        eng::Vec2 pixel = director.getView().designToView(t.point);
+        ids.push_back(t.id);
+        xs.push_back(pixel.x);
+        ys.push_back(pixel.y);
+    }
+    eng::TouchPhase phase = step == TouchStep::Down   ? eng::TouchPhase::Began
+                            : step == TouchStep::Move ? eng::TouchPhase::Moved
+                                                      : eng::TouchPhase::Ended;
+    director.handleTouches(phase, ids.data(), xs.data(), ys.data(), static_cast<int>(ids.size()));
+}
+
+void HeadlessTarget::key(ScriptKey key) {
+    eng::Director::instance().handleKey(key == ScriptKey::Back ? eng::Key::Back : eng::Key::Menu);
+}
+
+void HeadlessTarget::enterBackground() { _session.enterBackground(); }
+void HeadlessTarget::enterForeground() { _session.enterForeground(); }
+void HeadlessTarget::advanceClock(double seconds) { _clock.advance(seconds); }
+
+bool HeadlessTarget::saveScreenshot(const std::string& path, std::string& error) {
+    return _session.saveScreenshot(path, error);
+}
+
+std::vector<std::string> HeadlessTarget::runningSceneNames() { return platform::runningSceneNames(); }
+
+eng::RecordingAudioBackend* HeadlessTarget::recordedAudio() {
+    return dynamic_cast<eng::RecordingAudioBackend*>(&eng::AudioEngine::instance().backend());
+}
+
+eng::UserDefaults* HeadlessTarget::userDefaults() { return &eng::UserDefaults::instance(); }
+
+int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
+    std::string error;
+    if (!configureFiles(options, error)) {
+        std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
+        return 2;
+    }
+    std::string scriptText;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "tumblepaw: cannot read the script '%s'\n", options.script.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        scriptText = text.str();
+    }
+
+    eng::ManualClock clock;
+    eng::setEngineClock(&clock);
+    eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+
+    // Whatever draws on the C library's generators follows --seed too.
+    std::srand(options.seed);
+    ::srand48(static_cast<long>(options.seed));
+    int exitCode = 0;
+    {
+        auto gl = eng::EglHeadlessContext::create({.width = options.width, .height = options.height});
+        if (!gl) {
+            std::fprintf(stderr, "tumblepaw: no EGL/GLES2 context for headless rendering on this machine\n");
+            eng::setEngineClock(nullptr);
+            return 1;
+        }
+        EngineSession session;
+        std::unique_ptr<eng::Application> app = setup.makeApplication ? setup.makeApplication(options) : nullptr;
+        if (!session.start(std::move(gl), std::move(app), options.width, options.height, error)) {
+            std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
+            session.stop();
+            eng::setEngineClock(nullptr);
+            return 1;
+        }
+
+        HeadlessTarget target(session, clock, setup);
+        if (!options.script.empty()) {
+            CommandTable table;
+            addStandardCommands(table);
+            ScriptRunner runner(target, table, {options.script, options.outDir});
+            if (!runner.load(scriptText)) {
+                std::fprintf(stderr, "tumblepaw: the script has %zu problem(s); nothing was run\n",
+                             runner.problems().size());
+                exitCode = 2;
+            } else if (int failed = runner.run(); failed > 0) {
+                std::fprintf(stderr, "tumblepaw: %d command(s) of the script failed\n", failed);
+                exitCode = 1;
+            }
+        }
+        long long frames = options.frames >= 0 ? options.frames : (options.script.empty() ? 60 : 0);
+        for (long long i = 0; i < frames && !target.ended() && exitCode != 2; ++i) target.stepFrame();
+
+        if (!options.screenshot.empty() && !session.saveScreenshot(options.screenshot, error)) {
+            std::fprintf(stderr, "tumblepaw: cannot write the screenshot '%s': %s\n", options.screenshot.c_str(),
+                         error.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+        if (options.script.empty() && !options.outDir.empty()) {
+            // Without a script the out folder still gets the last picture.
+            if (!session.saveScreenshot(options.outDir + "/last.png", error)) {
+                std::fprintf(stderr, "tumblepaw: cannot write into '%s': %s\n", options.outDir.c_str(),
+                             error.c_str());
+                exitCode = exitCode ? exitCode : 1;
+            }
+        }
+        ENG_LOGD(kTag, "%lld frames", target.framesRun());
+        session.stop();
+    }
+    eng::AudioEngine::instance().setBackend(nullptr);
+    eng::setEngineClock(nullptr);
+    return exitCode;
+}
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+// Every runner command against the engine demo, in process: a headless GL
+// context, the manual clock and the recording audio backend, as the headless
+// program uses them.
+#include "platform/headless/HeadlessShell.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefaults.h"
+#include "engine/render/nodes/Sprite.h"
+#include "platform/demo/DemoApplication.h"
+#include "platform/demo/DemoLayer.h"
+#include "platform/demo/DemoScene.h"
+#include "platform/gl/EglHeadlessContext.h"
+#include "platform/runner/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace platform;
+
+class DemoCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("tp_demo_cmds_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "writable");
+        ProgramOptions options;
+        options.headless = true;
+        options.assets = TP_ASSETS_DIR;
+        options.writable = (dir / "writable").string();
+        std::string error;
+        ASSERT_TRUE(configureFiles(options, error)) << error;
+        eng::setEngineClock(&clock);
+        eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+        auto gl = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
+        if (!gl) GTEST_SKIP() << "no headless GLES2 context";
+        auto app = std::make_unique<demo::DemoApplication>();
+        demoApp = app.get();
+        ASSERT_TRUE(session.start(std::move(gl), std::move(app), 1024, 768, error)) << error;
+        target = std::make_unique<HeadlessTarget>(session, clock, setup);
+        addStandardCommands(table);
+    }
+    void TearDown() override {
+        target.reset();
+        session.stop();
+        eng::AudioEngine::instance().setBackend(nullptr);
+        eng::setEngineClock(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+
+    int play(const std::string& script) {
+        ScriptRunner runner(*target, table, {"demo.script", (dir / "out").string()});
+        if (!runner.load(script)) return -1;
+        int failed = runner.run();
+        failures = runner.failures();
+        return failed;
+    }
+
+    demo::DemoLayer* layer() {
+        auto* scene = dynamic_cast<demo::DemoScene*>(eng::Director::instance().getRunningScene());
+        return scene ? scene->layer() : nullptr;
+    }
+
+    std::filesystem::path dir;
+    eng::ManualClock clock;
+    EngineSession session;
+    demo::DemoApplication* demoApp = nullptr;
+    ShellSetup setup;
+    std::unique_ptr<HeadlessTarget> target;
+    CommandTable table;
+    std::vector<std::string> failures;
+};
+
+TEST_F(DemoCommandsTest, TimeRunsOnTheVirtualClockOnly) {
+    int64_t start = clock.nowMillis();
+    uint64_t frames = eng::Director::instance().getTotalFrames();
+    ASSERT_EQ(play("wait 1\nframes 30\nadvance-clock 3600"), 0);
+    EXPECT_EQ(eng::Director::instance().getTotalFrames() - frames, 90u);
+    EXPECT_EQ(clock.nowMillis() - start, 1500 + 3'600'000);
+}
+
+TEST_F(DemoCommandsTest, TouchesReachTheDemoInDesignPoints) {
+    ASSERT_EQ(play("drag 100 100 300 200 0.5\nexpect-sound button"), 0) << failures[0];
+    EXPECT_TRUE(layer()->paw()->getPosition().fuzzyEquals({300, 200}, 0.01f));
+
+    ASSERT_EQ(play("touch-down 4 50 60\ntouch-move 4 70 80\nframes 1"), 0);
+    EXPECT_TRUE(layer()->paw()->getPosition().fuzzyEquals({70, 80}, 0.01f));
+    ASSERT_EQ(play("touch-up 4 70 80\nexpect-sound button\nexpect-sound button"), 1)
+        << "one lift, one sound";
+
+    float before = layer()->carousel()->getScaleX();
+    ASSERT_EQ(play("pinch 400 330 2 0.5"), 0);
+    EXPECT_NEAR(layer()->carousel()->getScaleX(), before * 2.0f, 1e-3f);
+    ASSERT_EQ(play("pinch 400 330 300 150 0.25"), 0);
+    EXPECT_NEAR(layer()->carousel()->getScaleX(), before, 1e-3f);
+}
+
+TEST_F(DemoCommandsTest, KeysAndBackgroundReachTheApplication) {
+    ASSERT_EQ(play("back\nback\nmenu\nmenu"), 0);  // the menu key pauses the carousel, then resumes it
+    EXPECT_EQ(layer()->backPresses(), 2);
+    EXPECT_EQ(layer()->menuPresses(), 2);
+    ASSERT_EQ(play("wait 0.1"), 0);
+
+    ASSERT_EQ(play("background"), 0);
+    EXPECT_EQ(demoApp->backgroundCount(), 1);
+    EXPECT_FALSE(eng::Director::instance().isAnimating());
+    EXPECT_FALSE(eng::AudioEngine::instance().isBackgroundMusicPlaying());
+    float angle = layer()->carousel()->getRotation();
+    EXPECT_NE(angle, 0.0f);
+    ASSERT_EQ(play("wait 1\nadvance-clock 120"), 0);
+    EXPECT_FLOAT_EQ(layer()->carousel()->getRotation(), angle) << "nothing ticks in the background";
+    ASSERT_EQ(play("foreground\nwait 0.5"), 0);
+    EXPECT_EQ(demoApp->foregroundCount(), 1);
+    EXPECT_TRUE(eng::AudioEngine::instance().isBackgroundMusicPlaying());
+    EXPECT_NE(layer()->carousel()->getRotation(), angle);
+}
+
+TEST_F(DemoCommandsTest, ExpectationsOnTheDemo) {
+    struct Case { const char* script; const char* failure; };
+    for (Case c : {Case{"expect-scene DemoScene", ""}, Case{"expect-scene DemoLayer", ""},
+                   Case{"expect-scene Hub", "expected scene Hub, saw DemoScene, DemoLayer"},
+                   Case{"tap 10 10\nexpect-sound button", ""},
+                   Case{"expect-sound coin", "expected effect coin, saw button"},
+                   Case{"tap-key facilities005", "this program has no layout-key registry yet"},
+                   Case{"expect-node facilities005 visible", "no layout-key registry"},
+                   Case{"expect-host 16", "this program has no host journal yet"},
+                   Case{"expect-default gold 150", "expected gold = 150, saw no value"}}) {
+        int failed = play(c.script);
+        if (!*c.failure) {
+            EXPECT_EQ(failed, 0) << c.script << ": " << (failures.empty() ? "" : failures[0]);
+        } else {
+            ASSERT_EQ(failed, 1) << c.script;
+            EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+        }
+    }
+    eng::UserDefaults::instance().setInt("gold", 150);
+    EXPECT_EQ(play("expect-default gold 150"), 0);
+}
+
+TEST_F(DemoCommandsTest, BackgroundCommitsTheUserDefaults) {
+    eng::UserDefaults::instance().setInt("playTime", 42);  // no flush of its own
+    ASSERT_EQ(play("background"), 0);
+    eng::UserDefaults reader;
+    ASSERT_TRUE(reader.open(eng::UserDefaults::instance().path()));
+    EXPECT_EQ(reader.getInt("playTime", 0), 42);
+}
+
+TEST_F(DemoCommandsTest, ShotsAreThePictureOfTheDemo) {
+    ASSERT_EQ(play("wait 0.5\nshot demo"), 0);
+    std::filesystem::path png = dir / "out" / "demo.png";
+    ASSERT_TRUE(std::filesystem::exists(png));
+    EXPECT_GT(std::filesystem::file_size(png), 10'000u) << "a real picture, not an empty one";
+    std::ifstream log(dir / "out" / "run.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("2 shot demo -> ok"), std::string::npos) << text.str();
+}
+
+}  // namespace
