@@ -1,6 +1,7 @@
 // The program `tumblepaw`: the window shell, or the headless one with
 // --headless, running the application object.
 #include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/main/HostedApplication.h"
 #include "platform/demo/DemoApplication.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/headless/ProgramOptions.h"
@@ -33,11 +34,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::ShellSetup setup;
-    // The engine demo until the game's application object takes its place.
-    setup.makeApplication = [](const platform::ProgramOptions& o) -> std::unique_ptr<eng::Application> {
+    platform::DesktopHostJournal journal;
+    setup.hostJournal = &journal;
+    // The engine demo until the game's application object takes its place;
+    // the desktop host answers its host actions.
+    setup.makeApplication = [&journal](const platform::ProgramOptions& o) -> std::unique_ptr<eng::Application> {
         demo::DemoOptions demoOptions;
         demoOptions.seed = o.seed;
-        return std::make_unique<demo::DemoApplication>(demoOptions);
+        auto app = std::make_unique<platform::HostedApplication>(std::make_unique<demo::DemoApplication>(demoOptions));
+        journal.setHost(&app->host());
+        return app;
     };
     return options.headless ? platform::runHeadless(options, setup) : platform::runWindow(options, setup);
 }
