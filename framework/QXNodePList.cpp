@@ -1,0 +1,207 @@
+#include "framework/QXNodePList.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/io/Plist.h"
+#include "framework/QXSprite.h"
+#include "host/QXUtils.h"
+
+namespace {
+
+constexpr const char* kLogTag = "QXNodePList";
+
+// The text of a present, non-empty attribute, or null.
+const std::string* attribute(const eng::PlistValue& dict, const char* key) {
+    const eng::PlistValue& v = dict[key];
+    if (!v.isScalar() || v.asString().empty()) return nullptr;
+    return &v.asString();
+}
+
+eng::Vec2 pairOf(const std::string& text) {
+    float x = 0.0f, y = 0.0f;
+    QXUtils::parsePositionString(text, x, y);
+    return {x, y};
+}
+
+int indexOf(const eng::PlistValue& entry, std::size_t position) {
+    const eng::PlistValue& index = entry["index"];
+    return index.isScalar() ? index.asInt() : static_cast<int>(position);
+}
+
+}  // namespace
+
+void QXNodePList::applyAttributes(eng::Node* node, const eng::PlistValue& dict, bool isSprite) {
+    if (!node) return;
+    if (const std::string* v = attribute(dict, "position")) node->setPosition(pairOf(*v));
+    if (const std::string* v = attribute(dict, "scale")) node->setScale(static_cast<float>(eng::plistTextToDouble(*v)));
+    if (const std::string* v = attribute(dict, "anchorPoint")) node->setAnchorPoint(pairOf(*v));
+    if (const std::string* v = attribute(dict, "newAnchorPoint")) {
+        // The file gives the centre; move the position to where the new anchor is.
+        const eng::Vec2 a = pairOf(*v);
+        const eng::Size size = node->getContentSize();
+        node->setAnchorPoint(a);
+        node->setPosition(node->getPosition() - eng::Vec2{(0.5f - a.x) * size.width, (0.5f - a.y) * size.height});
+    }
+    if (const std::string* v = attribute(dict, "rotation"))
+        node->setRotation(static_cast<float>(eng::plistTextToDouble(*v)));
+    if (const std::string* v = attribute(dict, "visible")) {
+        if (!eng::plistTextToBool(*v)) node->setVisible(false);
+    }
+    if (const std::string* v = attribute(dict, "contentSize")) {
+        const eng::Vec2 s = pairOf(*v);
+        node->setContentSize({s.x, s.y});
+    }
+    if (isSprite) {
+        if (const std::string* v = attribute(dict, "opacity")) {
+            const int o = eng::plistTextToInt(*v);
+            node->setOpacity(static_cast<uint8_t>(o < 0 ? 0 : (o > 255 ? 255 : o)));
+        }
+    }
+    if (QXBase* base = QXBase::convertToQXBase(node)) {
+        base->saveCurrentPosition();
+        base->saveCurrentRotate();
+        base->saveCurrentScale();
+        base->saveCurrentZOrder();
+    }
+}
+
+void QXNodePList::clearKeys() {
+    subSpriteKeys.clear();
+    rectKeys.clear();
+    rects.clear();
+}
+
+void QXNodePList::readSubSpritesAndRects(const eng::PlistValue& root, bool lazy) {
+    eng::Node* container = getNodeInstance();
+    const eng::PlistValue& subs = root["subSprite"];
+    if (subs.isDictionary() && subs.size() > 0) {
+        subSpriteKeys.assign(subs.size(), std::string());
+        const auto& entries = subs.entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const eng::PlistValue& dict = entries[i].value;
+            const int n = indexOf(dict, i);
+            if (n < 0 || n >= static_cast<int>(subSpriteKeys.size())) {
+                ENG_LOGW(kLogTag, "sub-sprite '%s' has index %d outside 0..%zu; ignored", entries[i].key.c_str(), n,
+                         subSpriteKeys.size() - 1);
+                continue;
+            }
+            QXSprite* sprite = QXSprite::spriteWithoutLoad(nullptr);
+            if (!sprite) continue;
+            container->addChild(sprite, n, n);
+            subSpriteKeys[static_cast<std::size_t>(n)] = entries[i].key;
+            if (const std::string* file = attribute(dict, "filename")) {
+                if (lazy) sprite->setSpriteFileName(*file);
+                else sprite->loadSpriteTexture(*file, false);
+            }
+            applyAttributes(sprite, dict, true);
+        }
+    }
+
+    rectKeys.clear();
+    rects.clear();
+    const eng::PlistValue& rectDict = root["rects"];
+    if (rectDict.isDictionary() && rectDict.size() > 0) {
+        rectKeys.assign(rectDict.size(), std::string());
+        rects.assign(rectDict.size(), eng::Rect());
+        const auto& entries = rectDict.entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const eng::PlistValue& dict = entries[i].value;
+            const int n = indexOf(dict, i);
+            if (n < 0 || n >= static_cast<int>(rects.size())) {
+                ENG_LOGW(kLogTag, "rect '%s' has index %d out of range; ignored", entries[i].key.c_str(), n);
+                continue;
+            }
+            rectKeys[static_cast<std::size_t>(n)] = entries[i].key;
+            const eng::Vec2 p = pairOf(dict["position"].asString());
+            const eng::Vec2 s = pairOf(dict["size"].asString());
+            rects[static_cast<std::size_t>(n)] = eng::Rect(p.x, p.y, s.x, s.y);
+        }
+    }
+}
+
+// ---- lookups ---------------------------------------------------------------------------------
+
+eng::Node* QXNodePList::getSubNodeByIndex(int index) {
+    eng::Node* container = getNodeInstance();
+    eng::Node* node = container ? container->getChildByTag(index) : nullptr;
+    if (!node && menu) node = menu->getChildByTag(index);
+    return node;
+}
+
+QXSprite* QXNodePList::getSubSpriteByIndex(int index) { return dynamic_cast<QXSprite*>(getSubNodeByIndex(index)); }
+
+const char* QXNodePList::getSubKeyByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(subSpriteKeys.size())) return nullptr;
+    return subSpriteKeys[static_cast<std::size_t>(index)].c_str();
+}
+
+const char* QXNodePList::getSubKeyByNode(eng::Node* node) const {
+    return node ? getSubKeyByIndex(node->getTag()) : nullptr;
+}
+
+int QXNodePList::getIndexByKey(const std::vector<std::string>& list, const std::string& key) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == key) return static_cast<int>(i);
+    return -1;
+}
+
+eng::Node* QXNodePList::getSubNodeByKey(const std::string& key) {
+    const int index = getSubNodeIndexByKey(key);
+    return index < 0 ? nullptr : getSubNodeByIndex(index);
+}
+
+QXSprite* QXNodePList::getSubSpriteByKey(const std::string& key) {
+    const int index = getSubNodeIndexByKey(key);
+    return index < 0 ? nullptr : getSubSpriteByIndex(index);
+}
+
+void QXNodePList::addSubNode(const std::string& key, eng::Node* node) {
+    const int index = static_cast<int>(subSpriteKeys.size());
+    subSpriteKeys.push_back(key);
+    if (node && getNodeInstance()) getNodeInstance()->addChild(node, index, index);
+}
+
+void QXNodePList::setSubNode(int index, eng::Node* node) {
+    eng::Node* container = getNodeInstance();
+    if (!container) return;
+    container->removeChildByTag(index, true);
+    if (node) container->addChild(node, index, index);
+}
+
+void QXNodePList::setSubNode(const std::string& key, eng::Node* node) {
+    const int index = getSubNodeIndexByKey(key);
+    if (index < 0) addSubNode(key, node);
+    else setSubNode(index, node);
+}
+
+void QXNodePList::setSubSpriteOnClick(const std::string& key, eng::Ref* listener, SEL_QXEventHandler handler,
+                                      int priority, const char* suffix, const char* text) {
+    QXSprite* sprite = getSubSpriteByKey(key);
+    if (!sprite) return;
+    sprite->setOnClick(listener, handler);
+    sprite->setTouchDelegateSwallows(true);
+    sprite->setTouchDelegatePriority(priority);
+    sprite->setSelectedSpriteSuffix(suffix, text, false);
+}
+
+void QXNodePList::convertSpriteToMenuItem(const std::string& key, bool, bool, eng::Ref*, SEL_QXMenuHandler, int) {
+    if (!getSubSpriteByKey(key)) return;
+    ENG_LOGW(kLogTag, "convertSpriteToMenuItem('%s'): no engine menu available; the sprite stays", key.c_str());
+}
+
+void QXNodePList::loadVisibleSpriteTexture(bool async) {
+    for (int i = 0; i < getSubNodeCount(); ++i) {
+        QXSprite* sprite = getSubSpriteByIndex(i);
+        if (sprite && sprite->isVisible()) sprite->loadSpriteTexture(async);
+    }
+}
+
+const eng::Rect* QXNodePList::getRectByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(rects.size())) return nullptr;
+    return &rects[static_cast<std::size_t>(index)];
+}
+
+const char* QXNodePList::getRectKeyByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(rectKeys.size())) return nullptr;
+    return rectKeys[static_cast<std::size_t>(index)].c_str();
+}

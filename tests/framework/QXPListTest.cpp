@@ -1,0 +1,112 @@
+// Property-list layouts: sub-sprites by index, key and tag, attributes,
+// rectangles, lazy loading and bad files.
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "framework/QXLayerPList.h"
+#include "framework/QXSprite.h"
+#include "framework/QXSpritePList.h"
+#include "tests/framework/FrameworkFixture.h"
+
+namespace {
+
+using QXPListTest = tp::testing::FrameworkFixture;
+
+TEST_F(QXPListTest, SubSpritesSitAtTheirIndexAsTagAndZOrder) {
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getSpriteFileName(), "square10.png");
+    EXPECT_TRUE(root->isSpriteLoaded());
+    EXPECT_EQ(root->getPosition(), (eng::Vec2{512, 384}));
+    EXPECT_FLOAT_EQ(root->getScale(), 2.0f);
+    EXPECT_EQ(root->getSavedPosition(), (eng::Vec2{512, 384}));
+
+    ASSERT_EQ(root->getSubNodeCount(), 4);  // four entries; "stray" has index 7 and is ignored
+    EXPECT_STREQ(root->getSubKeyByIndex(2), "close");
+    EXPECT_STREQ(root->getSubKeyByIndex(0), "like");
+    EXPECT_EQ(root->getSubKeyByIndex(4), nullptr);
+    eng::Node* close = root->getSubNodeByKey("close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getTag(), 2);
+    EXPECT_EQ(close->getZOrder(), 2);
+    EXPECT_EQ(root->getSubNodeByIndex(2), close);
+    EXPECT_STREQ(root->getSubKeyByNode(close), "close");
+    EXPECT_EQ(root->getSubNodeIndexByKey("Close"), -1);
+    EXPECT_EQ(root->getSubNodeByKey("missing"), nullptr);
+    EXPECT_EQ(root->getChildByTag(7), nullptr);
+}
+
+TEST_F(QXPListTest, AttributesFollowTheLayoutRules) {
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    // newAnchorPoint (0, 0) on a 40 x 20 image placed at its centre (50, 20).
+    QXSprite* close = root->getSubSpriteByKey("close");
+    EXPECT_EQ(close->getAnchorPoint(), (eng::Vec2{0, 0}));
+    EXPECT_EQ(close->getPosition(), (eng::Vec2{30, 10}));
+    QXSprite* like = root->getSubSpriteByKey("like");
+    EXPECT_FALSE(like->isVisible());
+    EXPECT_EQ(like->getOpacity(), 128);
+    QXSprite* rate = root->getSubSpriteByKey("rate");
+    EXPECT_TRUE(rate->isVisible());
+    EXPECT_FLOAT_EQ(rate->getRotation(), 30.0f);
+    EXPECT_FLOAT_EQ(rate->getSavedRotate(), 30.0f);
+    EXPECT_FALSE(rate->isSpriteLoaded());  // no file: the placeholder
+
+    ASSERT_EQ(root->getRectsCount(), 1);
+    EXPECT_STREQ(root->getRectKeyByIndex(0), "hit");
+    ASSERT_NE(root->getRectByKey("hit"), nullptr);
+    EXPECT_EQ(*root->getRectByKey("hit"), (eng::Rect{10, 20, 30, 40}));
+    EXPECT_EQ(root->getRectByIndex(1), nullptr);
+}
+
+TEST_F(QXPListTest, LazyLayoutLoadsOnlyVisibleSubSprites) {
+    QXSpritePList* root = QXSpritePList::create("layout.plist", true);
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->isSpriteLoaded());
+    EXPECT_FALSE(root->getSubSpriteByKey("close")->isSpriteLoaded());
+    root->loadVisibleSpriteTexture(false);
+    EXPECT_TRUE(root->isSpriteLoaded());
+    EXPECT_EQ(root->getContentSize(), (eng::Size{10, 10}));
+    EXPECT_TRUE(root->getSubSpriteByKey("close")->isSpriteLoaded());
+    EXPECT_FALSE(root->getSubSpriteByKey("like")->isSpriteLoaded());  // hidden
+}
+
+TEST_F(QXPListTest, LayerFormAndSubNodeReplacement) {
+    QXLayerPList* layer = QXLayerPList::create("layout.plist", false);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getPosition(), (eng::Vec2{512, 384}));
+    EXPECT_EQ(layer->getSubNodeCount(), 4);
+
+    eng::Node* extra = eng::Node::create();
+    layer->setSubNode("extra", extra);
+    EXPECT_EQ(layer->getSubNodeIndexByKey("extra"), 4);
+    EXPECT_EQ(extra->getTag(), 4);
+    EXPECT_EQ(layer->getSubSpriteByKey("extra"), nullptr);  // not a sprite
+
+    layer->setSubNode("close", nullptr);
+    EXPECT_EQ(layer->getSubNodeByKey("close"), nullptr);
+    EXPECT_EQ(layer->getSubNodeIndexByKey("close"), 2);  // the key stays
+}
+
+TEST_F(QXPListTest, SubSpriteOnClickSwallowsWithThePriority) {
+    static const char* kSuffix = "_s";
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    root->setSubSpriteOnClick("close", root, nullptr, -20, kSuffix, "");
+    root->setSubSpriteOnClick("missing", root, nullptr, -20, kSuffix, "");
+    QXSprite* close = root->getSubSpriteByKey("close");
+    EXPECT_TRUE(close->isClickAble());
+    EXPECT_TRUE(close->isTouchDelegateSwallows());
+    EXPECT_EQ(close->getTouchDelegatePriority(), -20);
+    EXPECT_STREQ(close->getSelectedSuffix(), kSuffix);
+}
+
+TEST_F(QXPListTest, MissingOrBrokenLayoutFailsWithALogLine) {
+    for (const char* file : {"absent.plist", "broken.plist"}) {
+        eng::LogCapture capture;
+        EXPECT_EQ(QXSpritePList::create(file, false), nullptr) << file;
+        EXPECT_EQ(QXLayerPList::create(file, false), nullptr) << file;
+        EXPECT_TRUE(capture.contains(file)) << file;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The framework demo driven by its scenario script through the headless
+// runner: the clicks and drags arrive as events, and the pictures show the
+// pressed looks' results where the nodes are.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/demo/FrameworkDemo.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/render/Image.h"
+#include "framework/QXButton.h"
+#include "framework/QXSprite.h"
+#include "platform/gl/EglHeadlessContext.h"
+#include "platform/headless/HeadlessShell.h"
+#include "platform/runner/ScriptRunner.h"
+
+namespace {
+
+using namespace platform;
+
+class FrameworkDemoScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("tp_framework_demo_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir / "writable");
+        ProgramOptions options;
+        options.headless = true;
+        options.assets = TP_ASSETS_DIR;
+        options.writable = (dir / "writable").string();
+        std::string error;
+        ASSERT_TRUE(configureFiles(options, error)) << error;
+        eng::setEngineClock(&clock);
+        eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+        auto gl = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
+        if (!gl) GTEST_SKIP() << "no headless GLES2 context";
+        ASSERT_TRUE(session.start(std::move(gl), std::make_unique<tpdemo::FrameworkDemoApplication>(), 1024, 768,
+                                  error))
+            << error;
+        target = std::make_unique<HeadlessTarget>(session, clock, setup);
+        addStandardCommands(table);
+    }
+    void TearDown() override {
+        target.reset();
+        session.stop();
+        eng::AudioEngine::instance().setBackend(nullptr);
+        eng::setEngineClock(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+
+    tpdemo::FrameworkDemoLayer* layer() {
+        auto* scene = dynamic_cast<tpdemo::FrameworkDemoScene*>(eng::Director::instance().getRunningScene());
+        return scene ? scene->layer() : nullptr;
+    }
+    // Pixel of a written picture at design point (x, y), y up.
+    eng::Color4B shotPixel(const std::string& name, int x, int y) {
+        eng::Image* image = eng::Image::createWithFile((dir / "out" / (name + ".png")).string());
+        if (!image) return eng::Color4B::transparent();
+        return image->pixelAt(x, image->height() - 1 - y);
+    }
+    static bool isSky(eng::Color4B c) {
+        return std::abs(c.r - 135) <= 2 && std::abs(c.g - 206) <= 2 && std::abs(c.b - 250) <= 2;
+    }
+
+    std::filesystem::path dir;
+    eng::ManualClock clock;
+    EngineSession session;
+    ShellSetup setup;
+    std::unique_ptr<HeadlessTarget> target;
+    CommandTable table;
+};
+
+TEST_F(FrameworkDemoScenarioTest, ScriptClicksEveryButtonOnceAndDragsBothAnimals) {
+    std::ifstream file(std::string(TP_FIXTURES_DIR) + "/scripts/framework_demo.txt");
+    ASSERT_TRUE(file) << "script missing";
+    std::stringstream text;
+    text << file.rdbuf();
+    ScriptRunner runner(*target, table, {"framework_demo.txt", (dir / "out").string()});
+    ASSERT_TRUE(runner.load(text.str()));
+    const int failed = runner.run();
+    EXPECT_EQ(failed, 0) << (runner.failures().empty() ? "" : runner.failures().front());
+
+    tpdemo::FrameworkDemoLayer* demo = layer();
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->events(), (std::vector<std::string>{"click ok", "click yes", "click next", "moved hats",
+                                                        "moved mole"}));
+    EXPECT_EQ(demo->animal(0)->getPosition(), (eng::Vec2{420, 520}));
+    EXPECT_EQ(demo->animal(1)->getPosition(), (eng::Vec2{934, 560}));
+    EXPECT_FALSE(demo->animal(0)->getIsSelected());  // the exclusive group moved on
+    EXPECT_TRUE(demo->animal(1)->getIsSelected());
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(demo->button(i)->getScale(), 1.0f);
+
+    // Pictures: each animal is drawn where it is, and the sky shows where it was.
+    for (const char* name : {"demo-start", "demo-buttons", "demo-dragged-hats", "demo-dragged-mole"})
+        ASSERT_TRUE(std::filesystem::exists(dir / "out" / (std::string(name) + ".png"))) << name;
+    EXPECT_TRUE(isSky(shotPixel("demo-start", 60, 600)));
+    EXPECT_FALSE(isSky(shotPixel("demo-start", 300, 430)));
+    EXPECT_TRUE(isSky(shotPixel("demo-dragged-hats", 300, 430)));
+    EXPECT_FALSE(isSky(shotPixel("demo-dragged-hats", 420, 520)));
+    EXPECT_FALSE(isSky(shotPixel("demo-dragged-hats", 724, 430)));
+    EXPECT_TRUE(isSky(shotPixel("demo-dragged-mole", 724, 430)));
+    EXPECT_FALSE(isSky(shotPixel("demo-dragged-mole", 934, 560)));
+}
+
+}  // namespace
