@@ -10,6 +10,10 @@
 #include "framework/QXButton.h"
 #include "framework/QXSprite.h"
 #include "host/QXUtils.h"
+#include "widgets/scroll/QXHScrollLayer.h"
+#include "widgets/scroll/QXScrollItem.h"
+#include "widgets/scroll/QXTrackBar.h"
+#include "widgets/scroll/QXVScrollLayer.h"
 
 namespace tpdemo {
 
@@ -43,6 +47,13 @@ constexpr AnimalSpec kAnimals[2] = {
 constexpr float kAnimalScale = 0.8f;
 // Where an animal's centre may go: above the buttons, inside the screen.
 constexpr eng::Rect kAnimalBounds{90.0f, 300.0f, 844.0f, 260.0f};
+
+// Two scroll strips: a horizontal one that turns page by page (top right),
+// and a vertical one that glides freely (left edge).
+constexpr eng::Rect kPagedStrip{620.0f, 575.0f, 380.0f, 100.0f};
+constexpr float kPagedItemWidth = 190.0f;
+constexpr eng::Rect kFreeStrip{20.0f, 240.0f, 160.0f, 320.0f};
+constexpr float kFreeItemHeight = 120.0f;
 
 }  // namespace
 
@@ -114,8 +125,55 @@ bool FrameworkDemoLayer::init() {
         addChild2(a);
         _animals[i] = a;
     }
+    addScrollStrips();
     return true;
 }
+
+void FrameworkDemoLayer::addScrollStrips() {
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= 6; ++i) pictures.push_back("game/common/loading/loading00" + std::to_string(i) + ".png");
+    const eng::Color3B pressed{255, 225, 150};
+
+    QXHScrollLayer* paged = QXHScrollLayer::create();
+    if (paged) {
+        paged->setPosition(kPagedStrip.origin);
+        addChild(paged);
+        paged->initWithItems(QXScrollItem::itemsSpriteWithFileVector(pictures, false, 0, kPagedStrip.size.height / 2,
+                                                                      0.3f, kPagedItemWidth, kPagedStrip.size.height),
+                             eng::Rect({0, 0}, kPagedStrip.size), nullptr, false, this,
+                             static_cast<SEL_ScrollItemClick>(&FrameworkDemoLayer::onStripItemClick), 200, pressed,
+                             true, false, true, 0.0f);
+        paged->setOnPageChanged(this, static_cast<SEL_ScrollPageChanged>(&FrameworkDemoLayer::onStripPageChanged));
+        QXTrackBar* dots = QXTrackBar::create();
+        dots->setPosition(kPagedStrip.getMidX(), kPagedStrip.getMinY() - 14.0f);
+        addChild(dots);
+        paged->setPageChangedTrackbar(dots);
+        _pagedStrip = paged;
+    }
+
+    std::vector<std::string> hosts = {"game/common/howto/baseball.png", "game/common/howto/magicHats.png",
+                                      "game/common/howto/racingAnimal.png", "game/common/howto/shooting.png",
+                                      "game/common/howto/skeet.png", "game/common/howto/whacAMole.png"};
+    QXVScrollLayer* free = QXVScrollLayer::create();
+    if (free) {
+        free->setPageMode(false);
+        free->setPosition(kFreeStrip.origin);
+        addChild(free);
+        free->initWithItems(QXScrollItem::itemsSpriteWithFileVector(hosts, false, kFreeStrip.size.width / 2, 0, 0.4f,
+                                                                    kFreeStrip.size.width, kFreeItemHeight),
+                            eng::Rect({0, 0}, kFreeStrip.size), nullptr, false, this,
+                            static_cast<SEL_ScrollItemClick>(&FrameworkDemoLayer::onStripItemClick), 200, pressed,
+                            true, false, true, 4.0f);
+        _freeStrip = free;
+    }
+}
+
+void FrameworkDemoLayer::onStripItemClick(eng::Node* node, void*) {
+    const bool paged = node && node->getParent() == _pagedStrip;
+    note(std::string(paged ? "picked card " : "picked host ") + std::to_string(node ? node->getTag() : -1));
+}
+
+void FrameworkDemoLayer::onStripPageChanged(eng::Node*, int page, int) { note("page " + std::to_string(page)); }
 
 int FrameworkDemoLayer::clickCount(const std::string& button) const {
     return static_cast<int>(std::count(_events.begin(), _events.end(), "click " + button));

@@ -2,7 +2,7 @@
 // --headless, running the application object.
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/main/HostedApplication.h"
-#include "platform/demo/DemoApplication.h"
+#include "app/demo/FrameworkDemo.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/headless/ProgramOptions.h"
 #include "platform/runner/CommandTable.h"
@@ -36,12 +36,10 @@ int main(int argc, char** argv) {
     platform::ShellSetup setup;
     platform::DesktopHostJournal journal;
     setup.hostJournal = &journal;
-    // The engine demo until the game's application object takes its place;
+    // The framework demo until the game's application object takes its place;
     // the desktop host answers its host actions.
-    setup.makeApplication = [&journal](const platform::ProgramOptions& o) -> std::unique_ptr<eng::Application> {
-        demo::DemoOptions demoOptions;
-        demoOptions.seed = o.seed;
-        auto app = std::make_unique<platform::HostedApplication>(std::make_unique<demo::DemoApplication>(demoOptions));
+    setup.makeApplication = [&journal](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {
+        auto app = std::make_unique<platform::HostedApplication>(std::make_unique<tpdemo::FrameworkDemoApplication>());
         journal.setHost(&app->host());
         return app;
     };

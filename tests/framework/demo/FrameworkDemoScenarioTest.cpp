@@ -21,6 +21,7 @@
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/runner/ScriptRunner.h"
+#include "widgets/scroll/QXScrollLayer.h"
 
 namespace {
 
@@ -107,6 +108,42 @@ TEST_F(FrameworkDemoScenarioTest, ScriptClicksEveryButtonOnceAndDragsBothAnimals
     EXPECT_FALSE(isSky(shotPixel("demo-dragged-hats", 724, 430)));
     EXPECT_TRUE(isSky(shotPixel("demo-dragged-mole", 724, 430)));
     EXPECT_FALSE(isSky(shotPixel("demo-dragged-mole", 934, 560)));
+}
+
+TEST_F(FrameworkDemoScenarioTest, StripsFlungBackAndForthComeToRestInRangeAndReportEachPageOnce) {
+    std::ifstream file(std::string(TP_FIXTURES_DIR) + "/scripts/scroll_demo.txt");
+    ASSERT_TRUE(file) << "script missing";
+    std::stringstream text;
+    text << file.rdbuf();
+    ScriptRunner runner(*target, table, {"scroll_demo.txt", (dir / "out").string()});
+    ASSERT_TRUE(runner.load(text.str()));
+    EXPECT_EQ(runner.run(), 0) << (runner.failures().empty() ? "" : runner.failures().front());
+
+    tpdemo::FrameworkDemoLayer* demo = layer();
+    ASSERT_NE(demo, nullptr);
+    for (QXScrollLayer* strip : {demo->pagedStrip(), demo->freeStrip()}) {
+        ASSERT_NE(strip, nullptr);
+        const float p = strip->isHScrollbox() ? strip->getPositionX() : strip->getPositionY();
+        EXPECT_GE(p, strip->getMinScrollPosition());
+        EXPECT_LE(p, strip->getMaxScrollPosition());
+    }
+    // The cards rest exactly on a page.
+    QXScrollLayer* cards = demo->pagedStrip();
+    EXPECT_FLOAT_EQ(cards->getPositionX(), 620.0f - 380.0f * cards->getCurrentPage());
+
+    // Page reports: each names a change, and the next one starts where it ended.
+    std::vector<int> pages;
+    for (const std::string& e : demo->events()) {
+        if (e.rfind("page ", 0) == 0) pages.push_back(std::stoi(e.substr(5)));
+    }
+    ASSERT_GE(pages.size(), 4u) << "the flings turned pages both ways";
+    int previous = 0;
+    for (int page : pages) {
+        EXPECT_NE(page, previous) << "a page change is reported once";
+        EXPECT_EQ(std::abs(page - previous), 1) << "one page per fling";
+        previous = page;
+    }
+    EXPECT_EQ(previous, cards->getCurrentPage());
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ProgramTest, HeadlessScriptRunsAreIdentical) {
 TEST_F(ProgramTest, FailedExpectationsAreReportedAndExitNonZero) {
     Outcome r = run("--headless --script '" + script("demo_failing.script") + "' --out '" + (dir / "o").string() + "'");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("demo_failing.script:2: expect-scene Hub: expected scene Hub, saw DemoScene"),
+    EXPECT_NE(r.output.find("demo_failing.script:2: expect-scene Hub: expected scene Hub, saw FrameworkDemoScene"),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("demo_failing.script:4: expect-sound coin: expected effect coin"), std::string::npos);
