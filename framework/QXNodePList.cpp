@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/io/Plist.h"
+#include "engine/render/nodes/Menu.h"
 #include "framework/QXSprite.h"
 #include "host/QXUtils.h"
 
@@ -184,9 +185,51 @@ void QXNodePList::setSubSpriteOnClick(const std::string& key, eng::Ref* listener
     sprite->setSelectedSpriteSuffix(suffix, text, false);
 }
 
-void QXNodePList::convertSpriteToMenuItem(const std::string& key, bool, bool, eng::Ref*, SEL_QXMenuHandler, int) {
-    if (!getSubSpriteByKey(key)) return;
-    ENG_LOGW(kLogTag, "convertSpriteToMenuItem('%s'): no engine menu available; the sprite stays", key.c_str());
+void QXNodePList::convertSpriteToMenuItem(const std::string& key, bool selected, bool disabled, eng::Ref* target,
+                                          SEL_QXMenuHandler handler, int priority) {
+    QXSprite* sprite = getSubSpriteByKey(key);
+    eng::Node* container = getNodeInstance();
+    if (!sprite || !container) return;
+    const std::string normal = sprite->getSpriteFileName();
+    std::string selectedFile, disabledFile;
+    if (selected) {
+        selectedFile = normal;
+        QXUtils::replace(selectedFile, ".png", "_selected.png");
+    }
+    if (disabled) {
+        disabledFile = normal;
+        QXUtils::replace(disabledFile, ".png", "_disabled.png");
+    }
+
+    if (!menu) {
+        eng::Menu* created = eng::Menu::create();
+        created->setIgnoreAnchorPointForPosition(false);
+        created->setAnchorPoint({0, 0});
+        created->setPosition(0, 0);
+        created->setTouchPriority(priority);
+        container->addChild(created);
+        menu = created;
+    }
+    eng::MenuItemImage::Callback activate;
+    if (target && handler) {
+        eng::RefPtr<eng::Ref> keep(target);
+        activate = [keep, handler](eng::MenuItemImage* i) { (keep.get()->*handler)(i); };
+    }
+    eng::MenuItemImage* item = eng::MenuItemImage::create(normal, selectedFile, disabledFile, std::move(activate));
+    if (!item) {
+        ENG_LOGW(kLogTag, "convertSpriteToMenuItem('%s'): image '%s' missing; the sprite stays", key.c_str(),
+                 normal.c_str());
+        return;
+    }
+    item->setScaleX(sprite->getScaleX());
+    item->setScaleY(sprite->getScaleY());
+    item->setRotation(sprite->getRotation());
+    item->setAnchorPoint(sprite->getAnchorPoint());
+    item->setPosition(sprite->getPosition());
+    const int zOrder = sprite->getZOrder();
+    const int tag = sprite->getTag();
+    setSubNode(key, nullptr);
+    menu->addChild(item, zOrder, tag);
 }
 
 void QXNodePList::loadVisibleSpriteTexture(bool async) {

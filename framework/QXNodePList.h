@@ -53,8 +53,8 @@ public:
     void setSubNode(const std::string& key, eng::Node* node);
     void setSubSpriteOnClick(const std::string& key, eng::Ref* listener, SEL_QXEventHandler handler, int priority,
                              const char* suffix, const char* text);
-    // Would replace the sub-sprite by an engine image menu item; the engine
-    // has no menu yet, so this logs once per call and leaves the sprite.
+    // Replaces the sub-sprite by an engine image menu item (normal image, and
+    // "_selected"/"_disabled" variants when asked) in the container's menu.
     void convertSpriteToMenuItem(const std::string& key, bool selected, bool disabled, eng::Ref* target,
                                  SEL_QXMenuHandler handler, int priority);
     virtual void loadVisibleSpriteTexture(bool async);

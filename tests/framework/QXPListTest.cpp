@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "framework/QXLayerPList.h"
 #include "framework/QXSprite.h"
+#include "engine/render/nodes/Menu.h"
 #include "framework/QXSpritePList.h"
 #include "tests/framework/FrameworkFixture.h"
 
@@ -107,6 +108,44 @@ TEST_F(QXPListTest, MissingOrBrokenLayoutFailsWithALogLine) {
         EXPECT_EQ(QXLayerPList::create(file, false), nullptr) << file;
         EXPECT_TRUE(capture.contains(file)) << file;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct MenuListener : eng::Ref {
+    int activations = 0;
+    eng::Ref* last = nullptr;
+    bool init() { return true; }
+    void onMenu(eng::Ref* item) {
+        ++activations;
+        last = item;
+    }
+};
+
+TEST_F(QXPListTest, ASubSpriteTurnedIntoAMenuItemIsFoundByItsKeyAndActivates) {
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    auto* listener = eng::createAutoreleased<MenuListener>();
+    root->convertSpriteToMenuItem("close", false, false, listener,
+                                  static_cast<SEL_QXMenuHandler>(&MenuListener::onMenu), -5);
+    EXPECT_EQ(root->getSubSpriteByKey("close"), nullptr);
+    auto* item = dynamic_cast<eng::MenuItemImage*>(root->getSubNodeByKey("close"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getTag(), 2);
+    EXPECT_EQ(item->getPosition(), (eng::Vec2{30, 10}));
+    EXPECT_EQ(item->getAnchorPoint(), (eng::Vec2{0, 0}));
+    // The root (10 x 10 at (512, 384), scale 2) puts the 40 x 20 item's centre at (602, 414).
+    tap(602, 414);
+    EXPECT_EQ(listener->activations, 1);
+    EXPECT_EQ(listener->last, item);
+    // Pressed over the item, released elsewhere: no activation.
+    touch(eng::TouchPhase::Began, 3, 602, 414);
+    touch(eng::TouchPhase::Moved, 3, 200, 200);
+    touch(eng::TouchPhase::Ended, 3, 200, 200);
+    EXPECT_EQ(listener->activations, 1);
 }
 
 }  // namespace
