@@ -28,12 +28,12 @@
 #include "engine/base/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Geometry.h"
+#include "engine/render/nodes/Sprite.h"  // the selection frame's corners are held by RefPtr
 #include "framework/QXTouchEvent.h"
 
 namespace eng {
 class Node;
 class Touch;
-class Sprite;
 class TouchHandler;
 class MultiTouchHandler;
 }  // namespace eng

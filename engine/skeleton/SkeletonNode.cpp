@@ -66,8 +66,20 @@ bool SkeletonNode::init(const SkeletonData* data, std::unique_ptr<SkeletonData> 
                                int loopCount) { onAnimationEvent(track, type, entry, event, loopCount); });
     setAnchorPoint({0.0f, 0.0f});
     setContentSize({0.0f, 0.0f});
-    scheduleUpdate();
     return true;
+}
+
+// The per-frame update is scheduled only while the node is in a running
+// scene: the scheduler keeps what it updates alive, so an update scheduled
+// at creation would keep a node that never entered a scene alive for good.
+void SkeletonNode::onEnter() {
+    scheduleUpdate();
+    Node::onEnter();
+}
+
+void SkeletonNode::onExit() {
+    Node::onExit();
+    unscheduleUpdate();
 }
 
 void SkeletonNode::onAnimationEvent(int track, EventType type, TrackEntry* entry, const Event* event,

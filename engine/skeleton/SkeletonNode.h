@@ -69,6 +69,8 @@ public:
     virtual void onAnimationEvent(int track, EventType type, TrackEntry* entry, const Event* event, int loopCount);
 
     void update(float dt) override;
+    void onEnter() override;
+    void onExit() override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     // The box of the visible region attachments, in the parent's space.
     Rect getBoundingBox() const override;

@@ -1,0 +1,90 @@
+#include "framework/skeleton/QXSkeletonDataCache.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/skeleton/SkeletonJson.h"
+#include "framework/skeleton/QXSkeletonData.h"
+#include "framework/skeleton/QXSlotTextureRegistry.h"
+
+namespace {
+constexpr const char* kTag = "QXSkeletonDataCache";
+}
+
+QXSkeletonDataCache* QXSkeletonDataCache::getInstance() {
+    static QXSkeletonDataCache cache;
+    return &cache;
+}
+
+QXSkeletonDataCache::QXSkeletonDataCache() { QXSlotTextureRegistry::installAtlasPageHooks(); }
+
+QXSkeletonDataCache::~QXSkeletonDataCache() {
+    removeUnusedSkeletonData();
+    // What a node still holds at exit is the node's to free; the cache gives up its share.
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto& [path, data] : _entries) data->release();
+    _entries.clear();
+}
+
+QXSkeletonData* QXSkeletonDataCache::getSkeletonData(const std::string& jsonPath) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _entries.find(jsonPath);
+    return it == _entries.end() ? nullptr : it->second;
+}
+
+QXSkeletonData* QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, const std::string& atlasPath) {
+    if (QXSkeletonData* found = getSkeletonData(jsonPath)) return found;
+
+    std::unique_ptr<eng::Atlas> atlas = eng::Atlas::createFromFile(atlasPath);
+    if (!atlas) {
+        ENG_LOGE(kTag, "cannot load atlas %s for %s; nothing cached", atlasPath.c_str(), jsonPath.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<eng::SkeletonData> data;
+    {
+        eng::SkeletonJson reader(*atlas);
+        reader.setScale(1.0f);
+        data = reader.readFile(jsonPath);
+    }
+    if (!data) {
+        ENG_LOGE(kTag, "cannot load skeleton %s; nothing cached", jsonPath.c_str());
+        return nullptr;
+    }
+    auto* made = new QXSkeletonData(std::move(data), std::move(atlas));
+
+    std::lock_guard<std::mutex> lock(_mutex);
+    // Another thread may have stored the same path while this one was loading:
+    // keep the first, so no node ever holds an object the map lost track of.
+    auto [it, inserted] = _entries.emplace(jsonPath, made);
+    if (!inserted) made->release();
+    return it->second;
+}
+
+bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::unique_ptr<eng::SkeletonData>& data,
+                                          std::unique_ptr<eng::Atlas>& atlas) {
+    if (!data) {
+        ENG_LOGE(kTag, "no skeleton data given for %s", jsonPath.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_entries.count(jsonPath)) return false;
+    _entries.emplace(jsonPath, new QXSkeletonData(std::move(data), std::move(atlas)));
+    return true;
+}
+
+void QXSkeletonDataCache::removeUnusedSkeletonData() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    std::vector<std::string> unused;
+    for (auto& [path, data] : _entries) {
+        if (data->getReferenceCount() == 1) {
+            data->release();
+            unused.push_back(path);
+        }
+    }
+    for (const std::string& path : unused) _entries.erase(path);
+}
+
+size_t QXSkeletonDataCache::size() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _entries.size();
+}

@@ -1,0 +1,55 @@
+// The process-wide cache of loaded skeletons, keyed by skeleton JSON path.
+//
+// A skeleton file is parsed once per process: the layout preloader adds data
+// on its worker thread, the layout loader and the scenes look it up on the
+// main thread and build nodes from it without touching a file. The cache
+// holds one reference to each QXSkeletonData; nodes retain it in addition.
+//
+// Every access to the map is under the cache's mutex; the slow loading in
+// addSkeletonData runs outside it. Data objects made on the worker are used,
+// retained and released only on the main thread afterwards.
+//
+// A file that cannot be loaded stores nothing: the add answers null with one
+// log line naming the path, so a later add tries again.
+//
+//   QXSkeletonData* bear = QXSkeletonDataCache::getInstance()->addSkeletonData("bear.json", "bear.atlas");
+//   if (bear) scene->addChild(QXSkeletonAnimation::createWithData(bear));
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/skeleton/Atlas.h"
+#include "engine/skeleton/SkeletonData.h"
+
+class QXSkeletonData;
+
+class QXSkeletonDataCache {
+public:
+    static QXSkeletonDataCache* getInstance();
+
+    QXSkeletonDataCache();
+    ~QXSkeletonDataCache();
+    QXSkeletonDataCache(const QXSkeletonDataCache&) = delete;
+    QXSkeletonDataCache& operator=(const QXSkeletonDataCache&) = delete;
+
+    // The data stored under the path, or null.
+    QXSkeletonData* getSkeletonData(const std::string& jsonPath);
+    // The data for the path, loaded from the two files when absent; null when
+    // they cannot be loaded.
+    QXSkeletonData* addSkeletonData(const std::string& jsonPath, const std::string& atlasPath);
+    // Stores data the caller loaded; false (the caller keeps ownership, both
+    // pointers untouched) when the path is present already.
+    bool addSkeletonData(const std::string& jsonPath, std::unique_ptr<eng::SkeletonData>& data,
+                         std::unique_ptr<eng::Atlas>& atlas);
+    // Drops every entry that nobody but the cache holds.
+    void removeUnusedSkeletonData();
+
+    size_t size();
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, QXSkeletonData*> _entries;
+};

@@ -1,0 +1,64 @@
+#include "framework/skeleton/QXSlotTextureRegistry.h"
+
+#include <map>
+#include <mutex>
+
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/skeleton/Atlas.h"
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, eng::Texture2D*> textures;
+};
+
+Registry& registry() {
+    static Registry* r = new Registry();  // outlives every atlas released at exit
+    return *r;
+}
+
+}  // namespace
+
+void QXSlotTextureRegistry::add(const std::string& name, eng::Texture2D* texture) {
+    if (!texture) return;
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.textures.emplace(name, texture);
+}
+
+eng::Texture2D* QXSlotTextureRegistry::get(const std::string& name) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.textures.find(name);
+    return it == r.textures.end() ? nullptr : it->second;
+}
+
+void QXSlotTextureRegistry::remove(const std::string& name) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.textures.erase(name);
+}
+
+void QXSlotTextureRegistry::installAtlasPageHooks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        eng::AtlasPageTextureHooks hooks;
+        hooks.create = [](eng::AtlasPage& page) {
+            eng::Texture2D* texture = get(page.path);
+            if (!texture) texture = eng::TextureCache::instance().addImage(page.path);
+            if (!texture) return false;
+            texture->retain();
+            page.texture = texture;
+            page.width = static_cast<float>(texture->pixelsWide());
+            page.height = static_cast<float>(texture->pixelsHigh());
+            return true;
+        };
+        hooks.release = [](eng::AtlasPage& page) {
+            if (page.texture) static_cast<eng::Texture2D*>(page.texture)->release();
+            page.texture = nullptr;
+        };
+        eng::setAtlasPageTextureHooks(std::move(hooks));
+    });
+}
