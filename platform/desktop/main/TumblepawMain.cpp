@@ -2,6 +2,7 @@
 // --headless, running the application object.
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/main/HostedApplication.h"
+#include "platform/desktop/main/LayoutNodeLookup.h"
 #include "app/demo/FrameworkDemo.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/headless/ProgramOptions.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     platform::ShellSetup setup;
     platform::DesktopHostJournal journal;
     setup.hostJournal = &journal;
+    platform::LayoutNodeLookup layoutKeys;
+    setup.nodeLookup = &layoutKeys;
     // The framework demo until the game's application object takes its place;
     // the desktop host answers its host actions.
     setup.makeApplication = [&journal](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {
