@@ -23,9 +23,9 @@ class QXRenderTest : public tp::testing::FrameworkFixture {
 protected:
     void SetUp() override {
         FrameworkFixture::SetUp();
-        tp_test::GLWorld& w = tp_test::glWorld();
-        if (!w.renderer || !w.renderer->isReady()) GTEST_SKIP() << "no headless GLES2 context";
-        r = w.renderer.get();
+        eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(1024, 768);
+        if (!gl.ready()) GTEST_SKIP() << "no headless GLES2 context";
+        r = gl.renderer;
         director().getView().setFrameSize({1024, 768});
         director().getView().setDesignResolutionSize({1024, 768});
     }

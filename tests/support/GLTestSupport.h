@@ -15,35 +15,18 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "platform/gl/EglHeadlessContext.h"
+#include "platform/gl/SharedHeadlessGL.h"
 
 namespace tp_test {
-
-struct GLWorld {
-    std::unique_ptr<eng::EglHeadlessContext> context;
-    std::unique_ptr<eng::Renderer> renderer;
-};
-
-// Never destroyed: tearing the context down at exit unloads the driver,
-// which would hide its own allocations from the leak checker's suppressions.
-inline GLWorld& glWorld() {
-    static GLWorld* world = [] {
-        auto* w = new GLWorld();
-        w->context = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
-        if (w->context) w->renderer = std::make_unique<eng::Renderer>(*w->context);
-        return w;
-    }();
-    return *world;
-}
 
 // Fixture: a clean screen (transparent black), projection one unit = one
 // pixel, statistics reset; drains the pool and the texture cache afterwards.
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GLWorld& w = glWorld();
-        if (!w.renderer || !w.renderer->isReady()) GTEST_SKIP() << "no headless GLES2 context";
-        r = w.renderer.get();
+        eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(1024, 768);
+        if (!gl.ready()) GTEST_SKIP() << "no headless GLES2 context";
+        r = gl.renderer;
         r->disableScissor();
         r->setViewport(0, 0, 1024, 768);
         r->setProjection(eng::Renderer::orthographic(eng::Rect(0, 0, 1024, 768)));

@@ -14,29 +14,12 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/nodes/LayerColor.h"
 #include "engine/render/nodes/RenderTexture.h"
-#include "platform/gl/EglHeadlessContext.h"
+#include "platform/gl/SharedHeadlessGL.h"
 #include "tests/host/HostTestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct GLWorld {
-    std::unique_ptr<eng::EglHeadlessContext> context;
-    std::unique_ptr<eng::Renderer> renderer;
-};
-
-// Kept for the whole program: unloading the driver at exit would hide its
-// own allocations from the leak checker's suppressions.
-GLWorld& glWorld() {
-    static GLWorld* world = [] {
-        auto* w = new GLWorld();
-        w->context = eng::EglHeadlessContext::create({.width = 256, .height = 256});
-        if (w->context) w->renderer = std::make_unique<eng::Renderer>(*w->context);
-        return w;
-    }();
-    return *world;
-}
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,8 +37,7 @@ class CaptureTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        GLWorld& w = glWorld();
-        if (!w.renderer || !w.renderer->isReady()) GTEST_SKIP() << "no headless GLES2 context";
+        if (!eng::sharedHeadlessGL(256, 256).ready()) GTEST_SKIP() << "no headless GLES2 context";
         eng::Director::instance().getView().setFrameSize({1024, 768});
         tmp = dir() + "/tmp/";
         album = dir() + "/album";

@@ -6,33 +6,18 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
-#include "platform/gl/EglHeadlessContext.h"
+#include "platform/gl/SharedHeadlessGL.h"
 
 namespace tptool {
 
 namespace {
 
-struct GLWorld {
-    std::unique_ptr<eng::EglHeadlessContext> context;
-    std::unique_ptr<eng::Renderer> renderer;
-};
-
-GLWorld& glWorld() {
-    static GLWorld* world = [] {
-        auto* w = new GLWorld();
-        w->context = eng::EglHeadlessContext::create({.width = 64, .height = 64});
-        if (w->context && w->context->makeCurrent()) w->renderer = std::make_unique<eng::Renderer>(*w->context);
-        return w;
-    }();
-    return *world;
-}
-
 }  // namespace
 
 bool renderPicture(int width, int height, const float clear[4], const std::function<void(eng::Renderer&)>& draw,
                    const std::string& path, std::string& error) {
-    GLWorld& gl = glWorld();
-    if (!gl.renderer || !gl.renderer->isReady() || !gl.context->makeCurrent()) {
+    eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(64, 64);
+    if (!gl.ready()) {
         error = "no headless GL context";
         return false;
     }

@@ -21,7 +21,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/Slot.h"
-#include "platform/gl/EglHeadlessContext.h"
+#include "platform/gl/SharedHeadlessGL.h"
 
 namespace tptool {
 namespace {
@@ -151,24 +151,6 @@ void drawLabel(eng::Renderer& r, const std::string& text, float x, float y, int 
     label->visit(r, eng::AffineTransform::identity());
 }
 
-// One small context and renderer for the life of the process, never torn down:
-// destroying the context unloads the GL driver, whose own allocations the leak
-// checker would then report as ours. Sheets draw into render targets.
-struct GLWorld {
-    std::unique_ptr<eng::EglHeadlessContext> context;
-    std::unique_ptr<eng::Renderer> renderer;
-};
-
-GLWorld& glWorld() {
-    static GLWorld* world = [] {
-        auto* w = new GLWorld();
-        w->context = eng::EglHeadlessContext::create({.width = 64, .height = 64});
-        if (w->context && w->context->makeCurrent()) w->renderer = std::make_unique<eng::Renderer>(*w->context);
-        return w;
-    }();
-    return *world;
-}
-
 }  // namespace
 
 bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result, std::string& error) {
@@ -201,8 +183,8 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
     const int rows = int(items.size() + o.columns - 1) / o.columns;
     result.width = o.columns * pitchX + kMargin;
     result.height = rows * pitchY + kMargin;
-    GLWorld& gl = glWorld();
-    if (!gl.renderer || !gl.renderer->isReady() || !gl.context->makeCurrent()) {
+    eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(64, 64);
+    if (!gl.ready()) {
         error = "no headless GL context";
         return false;
     }
