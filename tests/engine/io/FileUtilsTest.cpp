@@ -138,3 +138,23 @@ TEST(FileUtilsTest, RemoveFileDeletesOneFile) {
 
 }  // namespace
 }  // namespace eng
+
+#include "engine/io/JsonText.h"
+
+namespace {
+
+TEST(JsonText, QuotesEscapesAndReplacesBytesThatAreNotUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"line\nbreak\ttab\r", "\"line\\nbreak\\ttab\\r\""},
+        {std::string("\x01", 1), "\"\\u0001\""},
+        {"caf\xc3\xa9", "\"caf\xc3\xa9\""},          // valid UTF-8 stays
+        {"bad\xff", "\"bad\\ufffd\""},              // a stray byte
+        {"cut\xe2\x82", "\"cut\\ufffd\\ufffd\""},  // a truncated sequence
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // an encoded surrogate
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(eng::jsonQuoted(in), out) << in;
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/JsonText.h"
+
 namespace tptool {
 
 class ReportWriter {
@@ -23,27 +25,7 @@ public:
         if (s == "-0") s = "0";
         return s;
     }
-    static std::string quoted(std::string_view text) {
-        std::string out = "\"";
-        for (unsigned char c : text) {
-            switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (c < 0x20) {
-                        char esc[8];
-                        std::snprintf(esc, sizeof esc, "\\u%04x", c);
-                        out += esc;
-                    } else {
-                        out += static_cast<char>(c);
-                    }
-            }
-        }
-        return out + "\"";
-    }
+    static std::string quoted(std::string_view text) { return eng::jsonQuoted(text); }
 
     // Members of the object being written: "name": value.
     ReportWriter& member(std::string_view name, const std::string& rawValue) {
