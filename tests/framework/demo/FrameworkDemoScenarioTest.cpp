@@ -21,39 +21,17 @@
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/runner/ScriptRunner.h"
+#include "tests/support/HeadlessSessionFixture.h"
 #include "widgets/scroll/QXScrollLayer.h"
 
 namespace {
 
 using namespace platform;
 
-class FrameworkDemoScenarioTest : public ::testing::Test {
+class FrameworkDemoScenarioTest : public tp::testing::HeadlessSessionFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tp_framework_demo_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "writable");
-        ProgramOptions options;
-        options.headless = true;
-        options.assets = TP_ASSETS_DIR;
-        options.writable = (dir / "writable").string();
-        std::string error;
-        ASSERT_TRUE(configureFiles(options, error)) << error;
-        eng::setEngineClock(&clock);
-        eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-        auto gl = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
-        if (!gl) GTEST_SKIP() << "no headless GLES2 context";
-        ASSERT_TRUE(session.start(std::move(gl), std::make_unique<tpdemo::FrameworkDemoApplication>(), 1024, 768,
-                                  error))
-            << error;
-        target = std::make_unique<HeadlessTarget>(session, clock, setup);
-        addStandardCommands(table);
-    }
-    void TearDown() override {
-        target.reset();
-        session.stop();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::setEngineClock(nullptr);
-        std::filesystem::remove_all(dir);
+    std::unique_ptr<eng::Application> makeApplication() override {
+        return std::make_unique<tpdemo::FrameworkDemoApplication>();
     }
 
     tpdemo::FrameworkDemoLayer* layer() {
@@ -70,23 +48,12 @@ protected:
         return std::abs(c.r - 135) <= 2 && std::abs(c.g - 206) <= 2 && std::abs(c.b - 250) <= 2;
     }
 
-    std::filesystem::path dir;
-    eng::ManualClock clock;
-    EngineSession session;
-    ShellSetup setup;
-    std::unique_ptr<HeadlessTarget> target;
-    CommandTable table;
 };
 
 TEST_F(FrameworkDemoScenarioTest, ScriptClicksEveryButtonOnceAndDragsBothAnimals) {
-    std::ifstream file(std::string(TP_FIXTURES_DIR) + "/scripts/framework_demo.txt");
-    ASSERT_TRUE(file) << "script missing";
-    std::stringstream text;
-    text << file.rdbuf();
-    ScriptRunner runner(*target, table, {"framework_demo.txt", (dir / "out").string()});
-    ASSERT_TRUE(runner.load(text.str()));
-    const int failed = runner.run();
-    EXPECT_EQ(failed, 0) << (runner.failures().empty() ? "" : runner.failures().front());
+    const std::string script = fixtureScript("framework_demo.txt");
+    ASSERT_FALSE(script.empty()) << "script missing";
+    EXPECT_EQ(play(script, "framework_demo.txt"), 0) << (failures.empty() ? "" : failures.front());
 
     tpdemo::FrameworkDemoLayer* demo = layer();
     ASSERT_NE(demo, nullptr);
@@ -111,13 +78,9 @@ TEST_F(FrameworkDemoScenarioTest, ScriptClicksEveryButtonOnceAndDragsBothAnimals
 }
 
 TEST_F(FrameworkDemoScenarioTest, StripsFlungBackAndForthComeToRestInRangeAndReportEachPageOnce) {
-    std::ifstream file(std::string(TP_FIXTURES_DIR) + "/scripts/scroll_demo.txt");
-    ASSERT_TRUE(file) << "script missing";
-    std::stringstream text;
-    text << file.rdbuf();
-    ScriptRunner runner(*target, table, {"scroll_demo.txt", (dir / "out").string()});
-    ASSERT_TRUE(runner.load(text.str()));
-    EXPECT_EQ(runner.run(), 0) << (runner.failures().empty() ? "" : runner.failures().front());
+    const std::string script = fixtureScript("scroll_demo.txt");
+    ASSERT_FALSE(script.empty()) << "script missing";
+    EXPECT_EQ(play(script, "scroll_demo.txt"), 0) << (failures.empty() ? "" : failures.front());
 
     tpdemo::FrameworkDemoLayer* demo = layer();
     ASSERT_NE(demo, nullptr);

@@ -15,6 +15,7 @@
 #include "platform/demo/DemoScene.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/runner/ScriptRunner.h"
+#include "tests/support/HeadlessSessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,56 +27,22 @@ namespace {
 
 using namespace platform;
 
-class DemoCommandsTest : public ::testing::Test {
+class DemoCommandsTest : public tp::testing::HeadlessSessionFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("tp_demo_cmds_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "writable");
-        ProgramOptions options;
-        options.headless = true;
-        options.assets = TP_ASSETS_DIR;
-        options.writable = (dir / "writable").string();
-        std::string error;
-        ASSERT_TRUE(configureFiles(options, error)) << error;
-        eng::setEngineClock(&clock);
-        eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-        auto gl = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
-        if (!gl) GTEST_SKIP() << "no headless GLES2 context";
+    std::unique_ptr<eng::Application> makeApplication() override {
         auto app = std::make_unique<demo::DemoApplication>();
         demoApp = app.get();
-        ASSERT_TRUE(session.start(std::move(gl), std::move(app), 1024, 768, error)) << error;
-        target = std::make_unique<HeadlessTarget>(session, clock, setup);
-        addStandardCommands(table);
-    }
-    void TearDown() override {
-        target.reset();
-        session.stop();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::setEngineClock(nullptr);
-        std::filesystem::remove_all(dir);
+        return app;
     }
 
-    int play(const std::string& script) {
-        ScriptRunner runner(*target, table, {"demo.script", (dir / "out").string()});
-        if (!runner.load(script)) return -1;
-        int failed = runner.run();
-        failures = runner.failures();
-        return failed;
-    }
+    int play(const std::string& script) { return HeadlessSessionFixture::play(script, "demo.script"); }
 
     demo::DemoLayer* layer() {
         auto* scene = dynamic_cast<demo::DemoScene*>(eng::Director::instance().getRunningScene());
         return scene ? scene->layer() : nullptr;
     }
 
-    std::filesystem::path dir;
-    eng::ManualClock clock;
-    EngineSession session;
     demo::DemoApplication* demoApp = nullptr;
-    ShellSetup setup;
-    std::unique_ptr<HeadlessTarget> target;
-    CommandTable table;
-    std::vector<std::string> failures;
 };
 
 TEST_F(DemoCommandsTest, TimeRunsOnTheVirtualClockOnly) {
