@@ -27,6 +27,15 @@ eng::RegionAttachment* asRegion(eng::Attachment* attachment) {
                : nullptr;
 }
 
+// Skeleton data read through an atlas; null (with a log line) when the file is bad.
+std::unique_ptr<eng::SkeletonData> readSkeletonData(const std::string& file, eng::Atlas& atlas, float scale) {
+    eng::SkeletonJson reader(atlas);
+    reader.setScale(scale);
+    std::unique_ptr<eng::SkeletonData> data = reader.readFile(file);
+    if (!data) ENG_LOGE(kTag, "no skeleton node: cannot read skeleton %s", file.c_str());
+    return data;
+}
+
 // A fade's leading delay; 0 is a zero-length step so every sequence has the same shape.
 eng::IntervalAction* delayStep(float delay) { return eng::DelayTime::create(std::max(0.0f, delay)); }
 
@@ -52,13 +61,8 @@ QXSkeletonAnimation* QXSkeletonAnimation::createWithFile(const std::string& skel
         ENG_LOGE(kTag, "no skeleton node: cannot read atlas %s (for %s)", atlasFile.c_str(), skeletonDataFile.c_str());
         return nullptr;
     }
-    eng::SkeletonJson reader(*atlas);
-    reader.setScale(scale);
-    std::unique_ptr<eng::SkeletonData> data = reader.readFile(skeletonDataFile);
-    if (!data) {
-        ENG_LOGE(kTag, "no skeleton node: cannot read skeleton %s", skeletonDataFile.c_str());
-        return nullptr;
-    }
+    std::unique_ptr<eng::SkeletonData> data = readSkeletonData(skeletonDataFile, *atlas, scale);
+    if (!data) return nullptr;
     QXSkeletonAnimation* node = createOwning(std::move(data), std::move(atlas));
     if (node) {
         node->_skeletonDataFile = skeletonDataFile;
@@ -73,13 +77,8 @@ QXSkeletonAnimation* QXSkeletonAnimation::createWithFile(const std::string& skel
         ENG_LOGE(kTag, "no skeleton node: no atlas given for %s", skeletonDataFile.c_str());
         return nullptr;
     }
-    eng::SkeletonJson reader(*atlas);
-    reader.setScale(scale);
-    std::unique_ptr<eng::SkeletonData> data = reader.readFile(skeletonDataFile);
-    if (!data) {
-        ENG_LOGE(kTag, "no skeleton node: cannot read skeleton %s", skeletonDataFile.c_str());
-        return nullptr;
-    }
+    std::unique_ptr<eng::SkeletonData> data = readSkeletonData(skeletonDataFile, *atlas, scale);
+    if (!data) return nullptr;
     return createOwning(std::move(data), nullptr);
 }
 
