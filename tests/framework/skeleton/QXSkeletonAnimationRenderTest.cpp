@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/skeleton/QXSkeletonAnimation.h"
-#include "tests/engine/render/GLTestSupport.h"
+#include "tests/support/GLTestSupport.h"
 #include "tests/framework/skeleton/SkeletonNodeFixtures.h"
 
 using namespace tp_skeleton_test;
