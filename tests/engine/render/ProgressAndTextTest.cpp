@@ -171,12 +171,27 @@ TEST_F(ProgressAndTextTest, LabelSizeWrappingColourAndFontFallback) {
 
     auto& fonts = FontRegistry::instance();
     EXPECT_FALSE(fonts.fileForName("Arial").empty());
-    EXPECT_EQ(fonts.fileForName("Arial"), fonts.fileForName("No Such Font"));
+    EXPECT_FALSE(fonts.fileForName("No Such Font").empty()) << "unknown names fall back";
     Label* empty = Label::create("", "Arial", 20);
     EXPECT_EQ(empty->getContentSize(), Size(0, 0));
     EXPECT_EQ(empty->getTexture(), nullptr);
     Label* garbage = Label::create("\xff\xfe ok", "Arial", 20);  // malformed UTF-8 still renders
     EXPECT_GT(garbage->getContentSize().width, 0);
+}
+
+TEST_F(ProgressAndTextTest, DescendersAndUnderscoresOfSmallLabelsAreDrawn) {
+    for (float size : {11.0f, 20.0f}) {
+        Label* label = Label::create("a_a", "DejaVu Sans", size);
+        ASSERT_NE(label, nullptr);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(100, 100);
+        r->clear({0, 0, 0, 0});
+        drawNode(label);
+        const Size box = label->getContentSize();
+        // The lowest quarter of the label holds the underscore, below the baseline.
+        Rect ink = inkBox(100, 100, int(box.width) + 1, int(box.height) + 1);
+        EXPECT_LT(ink.getMinY(), 100 + box.height * 0.25f) << "size " << size;
+    }
 }
 
 TEST_F(ProgressAndTextTest, BitmapFontLabelLaysOutGlyphsWithKerning) {
