@@ -187,13 +187,19 @@ void Sprite::updateQuad() {
 
 Quad Sprite::localQuad() const {
     Quad q = _quad;
+    // A flip mirrors the whole image inside the content box: the texels swap
+    // sides, and so does the place of a trimmed frame that is off centre.
     if (_flipX) {
         std::swap(q.bl.u, q.br.u); std::swap(q.bl.v, q.br.v);
         std::swap(q.tl.u, q.tr.u); std::swap(q.tl.v, q.tr.v);
+        const float dx = _contentSize.width - q.bl.x - q.br.x;
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->x += dx;
     }
     if (_flipY) {
         std::swap(q.bl.u, q.tl.u); std::swap(q.bl.v, q.tl.v);
         std::swap(q.br.u, q.tr.u); std::swap(q.br.v, q.tr.v);
+        const float dy = _contentSize.height - q.bl.y - q.tl.y;
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) v->y += dy;
     }
     Color4B c = vertexColor();
     for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

@@ -190,7 +190,10 @@ void Label::render() {
     Image* image = Image::createWithPixels(width, height, pixels.data(), true);
     Texture2D* texture = Texture2D::createWithImage(image);
     if (!texture) return noText();
-    setTexture(texture);
+    // The texture has whole pixels; the quad and the content size are the
+    // box exactly, also when the box is not whole pixels.
+    _texture = texture;
+    setTextureRect(Rect(0, 0, box.width > 0 ? box.width : float(width), box.height > 0 ? box.height : float(height)));
 }
 
 }  // namespace eng

@@ -111,6 +111,9 @@ bool LabelBMFont::setFntFile(const std::string& fntFile) {
 }
 
 void LabelBMFont::setString(const std::string& text) {
+    // Setting the text it already shows changes nothing, so a content size
+    // set explicitly holds until the text really changes.
+    if (text == _text) return;
     _text = text;
     layout();
 }

@@ -97,6 +97,51 @@ TEST_F(ParticleAndAnimationTest, RadiusModeWithEmbeddedTextureAndExactBlend) {
     EXPECT_EQ(picture->pixelAt(64, 63).a, 0);  // the centre stays empty
 }
 
+// One untextured, motionless 8 x 8 particle emitted at (64, 64) of its
+// parent: the node's opacity scales it, and it lives in the parent's space
+// (it stays when the emitter moves, and goes along when the parent moves).
+TEST_F(ParticleAndAnimationTest, OpacityAndTheSpaceParticlesLiveIn) {
+    struct Case {
+        const char* name;
+        uint8_t opacity;
+        Vec2 emitterMove, parentMove;
+        int x, y;  // centre of the particle in the picture, y from the bottom
+        Color4B expected;
+    } cases[] = {
+        {"full opacity", 255, {}, {}, 64, 64, {255, 255, 255, 255}},
+        {"half opacity", 128, {}, {}, 64, 64, {128, 128, 128, 128}},
+        {"no opacity", 0, {}, {}, 64, 64, {0, 0, 0, 0}},
+        {"emitter moved", 255, {-40, -40}, {}, 64, 64, {255, 255, 255, 255}},
+        {"parent moved", 255, {}, {30, 0}, 94, 64, {255, 255, 255, 255}},
+    };
+    ParticleConfig config;
+    config.maxParticles = 1;
+    config.life = 10;
+    config.startSize = config.endSize = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* root = Node::create();
+        ParticleSystem* system = ParticleSystem::createWithConfig(config, nullptr);
+        ASSERT_NE(system, nullptr);
+        system->setEmissionRate(1000);
+        system->setPosition(64, 64);
+        root->addChild(system);
+        system->update(1.0f / 60.0f);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        system->setOpacity(c.opacity);
+        system->setPosition(system->getPosition() + c.emitterMove);
+        root->setPosition(c.parentMove);
+        system->update(1.0f / 60.0f);
+        Image* picture = RenderTexture::captureNode(root, 128, 128);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_PIXEL_NEAR(picture->pixelAt(c.x, 127 - c.y), c.expected, 1);
+        if (c.emitterMove != Vec2{} || c.parentMove != Vec2{}) {
+            EXPECT_EQ(picture->pixelAt(64 + int(c.emitterMove.x), 127 - 64 - int(c.emitterMove.y)).a, 0)
+                << "nothing where the particle would be in another space";
+        }
+    }
+}
+
 TEST_F(ParticleAndAnimationTest, MalformedParticleFilesGiveNull) {
     for (const char* name : {"not-particles.plist", "truncated.plist", "missing.plist", "sheet.plist"}) {
         LogCapture log;

@@ -160,6 +160,13 @@ TEST_F(ProgressAndTextTest, LabelSizeWrappingColourAndFontFallback) {
     Rect ink = inkBox(400, 400, 70, 200);
     EXPECT_GT(ink.size.height, 2.5f * one.height);
     EXPECT_LE(ink.getMaxX(), 470);
+    // The content size is the box as given, also when it is not whole pixels.
+    for (Size box : {Size(70.5f, 200.25f), Size(70.5f, 0)}) {
+        Label* fractional = Label::create("one two three four", "Arial", 20, box);
+        EXPECT_FLOAT_EQ(fractional->getContentSize().width, 70.5f);
+        if (box.height > 0) EXPECT_FLOAT_EQ(fractional->getContentSize().height, 200.25f);
+        else EXPECT_GT(fractional->getContentSize().height, 2.5f * one.height) << "no box height: the wrapped text's";
+    }
     Image* pixels = r->readPixels(int(ink.origin.x), int(ink.origin.y), int(ink.size.width), int(ink.size.height));
     bool anyRed = false;
     for (int y = 0; y < pixels->height(); ++y)
@@ -212,6 +219,9 @@ TEST_F(ProgressAndTextTest, BitmapFontLabelLaysOutGlyphsWithKerning) {
 
     label->setContentSize({50, 50});  // holds until the text changes
     EXPECT_EQ(label->getContentSize(), Size(50, 50));
+    label->setString("AB");  // the same text is no change
+    EXPECT_EQ(label->getContentSize(), Size(50, 50));
+    EXPECT_EQ(label->glyphCount(), 2u);
     label->setString("A\nA");
     EXPECT_EQ(label->getContentSize(), Size(8, 16));
 

@@ -160,6 +160,38 @@ TEST_F(SpriteTest, SheetFramesIncludingRotatedAndTrimmed) {
     EXPECT_PIXEL_NEAR(screenPixel(208, 4), kClear, 0);
 }
 
+// trimmed.png keeps its 4 x 4 pixels in the upper left of an 8 x 6 box; a flip
+// mirrors that place as well as the texels.
+TEST_F(SpriteTest, FlipsMirrorATrimmedFrameInsideItsBox) {
+    ASSERT_EQ(SpriteFrameCache::instance().addSpriteFramesWithFile(fixture("sheet.plist")), 3);
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+        int inkX, inkY;      // inside the drawn 16 x 16 (scaled) image
+        int emptyX, emptyY;  // where the unflipped image would be
+    } cases[] = {
+        {"no flip", false, false, 8, 16, 24, 16},
+        {"flip x", true, false, 24, 16, 8, 16},
+        {"flip y", false, true, 8, 8, 8, 20},
+        {"both", true, true, 24, 8, 8, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r->clear({0, 0, 0, 0});
+        Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+        ASSERT_NE(trimmed, nullptr);
+        trimmed->setAnchorPoint({0, 0});
+        trimmed->setScale(4);
+        trimmed->setPosition(200, 0);
+        trimmed->setFlipX(c.flipX);
+        trimmed->setFlipY(c.flipY);
+        EXPECT_EQ(trimmed->getContentSize(), Size(8, 6));
+        drawNode(trimmed);
+        EXPECT_PIXEL_NEAR(screenPixel(200 + c.inkX, c.inkY), kYellow, 1);
+        EXPECT_PIXEL_NEAR(screenPixel(200 + c.emptyX, c.emptyY), kClear, 0);
+    }
+}
+
 TEST_F(SpriteTest, MalformedSheetsAddNothing) {
     auto& frames = SpriteFrameCache::instance();
     for (const char* name : {"not-a-sheet.plist", "truncated.plist", "missing.plist"}) {
