@@ -104,6 +104,9 @@ bool QXLayerJson::initFromJsonFile(const std::string& file) {
     // Placed by its anchor point like the panels inside it (scenes centre layouts).
     setIgnoreAnchorPointForPosition(false);
     jsonFileName = file;
+    // The timelines of an earlier file name widgets of the tree dropped here;
+    // they go with it, so the by-name operations answer for this file only.
+    jsonAnimations.clear();
     removeAllChildren(true);
     subKeys.clear();
     subNodes.clear();

@@ -77,7 +77,8 @@ public:
 
     // ---- reading ----
     virtual eng::Node* createJsonNodeByType(int type, const char* jsonFile, const char* atlasFile, bool horizontal);
-    // False only when the layer itself cannot be initialised.
+    // False only when the layer itself cannot be initialised. Reading another
+    // file replaces the tree, the registry and the timelines.
     virtual bool initFromJsonFile(const std::string& file);
 
     static int getJsonNodeType(const cJSON* json);

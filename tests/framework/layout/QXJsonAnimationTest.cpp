@@ -156,6 +156,36 @@ TEST_F(QXJsonAnimationTest, UndefinedNamesDoNothing) {
     EXPECT_EQ(layer->getJsonAnimation("nope"), nullptr);
 }
 
+// A second read answers for the new file only: the old file's timelines
+// named widgets that went with the old tree.
+TEST_F(QXJsonAnimationTest, ReadingAnotherFileDropsTheOldTimelines) {
+    QXLayerJson* layer = timelines();
+    ASSERT_NE(layer, nullptr);
+    eng::RefPtr<eng::Node> oldA(layer->getSubNodeByKey("a"));
+    layer->playAnimation("spin", true);
+    ASSERT_TRUE(layer->isAnimationPlaying("spin"));
+
+    ASSERT_TRUE(layer->initFromJsonFile("placement.json"));
+    EXPECT_TRUE(layer->getJsonAnimations().empty());
+    for (const char* name : {"intro", "spin", "curve"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(layer->getJsonAnimation(name), nullptr);
+        EXPECT_EQ(layer->getAnimationDuration(name), 0.0f);
+        EXPECT_FALSE(layer->isAnimationLoop(name));
+        EXPECT_FALSE(layer->isAnimationPlaying(name));
+    }
+    layer->playAllAnimation(true);
+    frames(3);
+    EXPECT_EQ(oldA->getNumberOfRunningActions(), 0u) << "nothing plays on the dropped tree";
+
+    // Reading the timeline file again gives its timelines back, on the new widgets.
+    ASSERT_TRUE(layer->initFromJsonFile("timeline.json"));
+    EXPECT_FLOAT_EQ(layer->getAnimationDuration("intro"), 2.5f);
+    layer->playAnimation("intro", true);
+    EXPECT_TRUE(layer->isAnimationPlaying("intro"));
+    EXPECT_NE(layer->getSubNodeByKey("a"), oldA.get());
+}
+
 TEST_F(QXJsonAnimationTest, MalformedTimelinesAreSkippedOrReadAsDefaults) {
     QXLayerJson* layer = load("wrongtimelines.json");
     ASSERT_NE(layer, nullptr);
