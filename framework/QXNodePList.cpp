@@ -66,6 +66,11 @@ void QXNodePList::applyAttributes(eng::Node* node, const eng::PlistValue& dict, 
     }
 }
 
+eng::Node* QXNodePList::liveMenu() {
+    if (menu && menu->getParent() != getNodeInstance()) menu.reset();
+    return menu.get();
+}
+
 void QXNodePList::clearKeys() {
     subSpriteKeys.clear();
     rectKeys.clear();
@@ -125,7 +130,9 @@ void QXNodePList::readSubSpritesAndRects(const eng::PlistValue& root, bool lazy)
 eng::Node* QXNodePList::getSubNodeByIndex(int index) {
     eng::Node* container = getNodeInstance();
     eng::Node* node = container ? container->getChildByTag(index) : nullptr;
-    if (!node && menu) node = menu->getChildByTag(index);
+    if (!node) {
+        if (eng::Node* m = liveMenu()) node = m->getChildByTag(index);
+    }
     return node;
 }
 
@@ -201,7 +208,7 @@ void QXNodePList::convertSpriteToMenuItem(const std::string& key, bool selected,
         QXUtils::replace(disabledFile, ".png", "_disabled.png");
     }
 
-    if (!menu) {
+    if (!liveMenu()) {
         eng::Menu* created = eng::Menu::create();
         created->setIgnoreAnchorPointForPosition(false);
         created->setAnchorPoint({0, 0});

@@ -11,14 +11,15 @@
 // "contentSize", "opacity" (sprites only); pairs are written "{x,y}".
 //
 // A missing or unreadable layout fails creation with a log line; a missing
-// image leaves the placeholder. Not here: the engine menu that
-// convertSpriteToMenuItem would fill does not exist yet, so that operation
-// only logs (see its comment).
+// image leaves the placeholder. convertSpriteToMenuItem moves a sub-sprite
+// into an engine menu (one per container, made on first use) where the
+// index lookups still find it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/math/Geometry.h"
 #include "framework/QXBase.h"
 
@@ -71,11 +72,17 @@ public:
 
 protected:
     void clearKeys();
+    // The menu while it is still a child of the container, else null (its
+    // children may have been removed since, for example by reading a layout
+    // again).
+    eng::Node* liveMenu();
     // Steps 3 and 4 of reading a layout: the sub-sprites and the rectangles.
     void readSubSpritesAndRects(const eng::PlistValue& root, bool lazy);
 
     std::vector<std::string> subSpriteKeys;
     std::vector<std::string> rectKeys;
     std::vector<eng::Rect> rects;
-    eng::Node* menu = nullptr;
+    // Held, so that a menu removed with the container's children is never
+    // reached through a dangling pointer; liveMenu() tells whether it is still in use.
+    eng::RefPtr<eng::Node> menu;
 };

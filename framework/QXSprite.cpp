@@ -140,8 +140,16 @@ void QXSprite::loadSpriteTexture(bool async) {
         setAnchorPoint(anchor);
         applyOpacityAndColor2();
     } else if (async) {
-        eng::TextureCache::instance().addImageAsync(spriteFileName, this,
-                                                   [this](eng::Texture2D* t) { asyncLoadCallback(t); });
+        // Marked first: an image already in the cache completes inside the request.
+        spriteLoaded = true;
+        const std::string requested = spriteFileName;
+        eng::TextureCache::instance().addImageAsync(spriteFileName, this, [this, requested](eng::Texture2D* t) {
+            // A completion that arrives after the sprite moved on (another look
+            // was loaded, or the sprite was unloaded) would undo the newer
+            // request, for example leave a released button in its pressed look.
+            if (!spriteLoaded || spriteFileName != requested) return;
+            asyncLoadCallback(t);
+        });
     } else {
         asyncLoadCallback(spriteFileName.empty() ? nullptr : eng::TextureCache::instance().addImage(spriteFileName));
     }

@@ -3,7 +3,8 @@
 // Adds deferred ("lazy") loading: a sprite made with spriteWithoutLoad shows
 // the small placeholder "base/none.png" and reads nothing of its real image
 // until loadSpriteTexture runs (synchronously, or in the background through
-// the texture cache with the sprite marked loaded at once). Looks are chosen
+// the texture cache with the sprite marked loaded at once; a background image
+// that arrives after a newer load or an unload is not shown). Looks are chosen
 // by file-name suffix ("name.png" pressed shows "name_s.png") or by explicit
 // files ("|" as the suffix). opacity2 and color2 are the opacity and colour
 // the effect and the game ask for; they are kept while the sprite is lazy

@@ -148,4 +148,42 @@ TEST_F(QXPListTest, ASubSpriteTurnedIntoAMenuItemIsFoundByItsKeyAndActivates) {
     EXPECT_EQ(listener->activations, 1);
 }
 
+TEST_F(QXPListTest, MenuRemovedWithTheChildrenIsNeverReachedAgain) {
+    auto menus = [](eng::Node* container) {
+        int n = 0;
+        for (eng::Node* child : container->getChildren())
+            if (dynamic_cast<eng::Menu*>(child)) ++n;
+        return n;
+    };
+
+    // The layer form removes all children when it reads a layout again.
+    QXLayerPList* layer = QXLayerPList::create("layout.plist", false);
+    ASSERT_NE(layer, nullptr);
+    scene->addChild(layer);
+    layer->convertSpriteToMenuItem("close", false, false, nullptr, nullptr, -5);
+    ASSERT_NE(dynamic_cast<eng::MenuItemImage*>(layer->getSubNodeByKey("close")), nullptr);
+    eng::AutoreleasePool::instance().drain();
+    ASSERT_TRUE(layer->initFromPListFile("layout.plist", false));
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(layer->getSubNodeByIndex(9), nullptr);
+    EXPECT_NE(layer->getSubSpriteByKey("close"), nullptr);
+    layer->convertSpriteToMenuItem("close", false, false, nullptr, nullptr, -5);
+    EXPECT_NE(dynamic_cast<eng::MenuItemImage*>(layer->getSubNodeByKey("close")), nullptr);
+    EXPECT_EQ(menus(layer), 1);
+
+    // The sprite form removes them when reading fails.
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    root->convertSpriteToMenuItem("close", false, false, nullptr, nullptr, -5);
+    eng::AutoreleasePool::instance().drain();
+    {
+        eng::LogCapture capture;
+        EXPECT_FALSE(root->initFromPListFile("absent.plist", false));
+    }
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(root->getSubNodeByIndex(2), nullptr);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
 }  // namespace

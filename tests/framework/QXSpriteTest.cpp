@@ -73,6 +73,54 @@ TEST_F(QXSpriteTest, BackgroundLoadMarksLoadedAtOnceAndShowsTheImageOnCompletion
     EXPECT_EQ(s->getOpacity(), 90);
 }
 
+TEST_F(QXSpriteTest, BackgroundImageArrivingAfterANewerRequestIsNotShown) {
+    auto finishBackgroundLoads = [] {
+        for (int i = 0; i < 200 && eng::TextureCache::instance().pendingAsyncLoads() > 0; ++i) {
+            eng::TextureCache::instance().pumpAsyncLoads();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    struct Case {
+        const char* name;
+        bool lazy;
+        void (*steps)(QXSprite*);
+        bool loaded;
+        eng::Size size;
+    };
+    const Case cases[] = {
+        // Pressed and released before the pressed look is decoded: the
+        // normal look (already in the cache) must stay.
+        {"released before the pressed look arrives", false,
+         [](QXSprite* s) {
+             s->loadSpriteTextureAddSuffix("_s", "", true);
+             s->loadSpriteTextureRemoveSuffix("_s", true);
+         },
+         true, {40, 20}},
+        {"unloaded before the image arrives", true,
+         [](QXSprite* s) {
+             s->loadSpriteTexture(true);
+             s->unloadSpriteTexture();
+         },
+         false, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::TextureCache::instance().removeAllTextures();
+        if (!c.lazy) {
+            ASSERT_NE(eng::TextureCache::instance().addImage(kName), nullptr);
+        }
+        QXSprite* s = c.lazy ? QXSprite::spriteWithoutLoad(kName) : QXSprite::create(kName);
+        ASSERT_NE(s, nullptr);
+        scene->addChild(s);
+        c.steps(s);
+        finishBackgroundLoads();
+        EXPECT_EQ(s->getSpriteFileName(), kName);
+        EXPECT_EQ(s->isSpriteLoaded(), c.loaded);
+        EXPECT_EQ(s->getContentSize(), c.size);
+        s->removeFromParent();
+    }
+}
+
 TEST_F(QXSpriteTest, MissingImagesLogAndKeepThePlaceholderOrTheCurrentLook) {
     eng::LogCapture capture;
     EXPECT_EQ(QXSprite::create("dir/absent.png"), nullptr);
