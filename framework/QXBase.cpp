@@ -374,6 +374,12 @@ void QXBase::touchesMoved(const std::vector<eng::Touch*>& touches, void*) {
             if (dy > 0 && dx < 0) angle = 180.0 - a;
             else if (dy < 0 && dx < 0) angle = 180.0 + a;
             else if (dy < 0 && dx > 0) angle = 360.0 - a;
+            // The axes themselves: straight left is 180 and straight down is
+            // 270. Answering 0 or 90 there (what the quadrant tests above
+            // leave) would turn the node by half a turn for one sample, and
+            // for good when 0 then reads as "no angle yet".
+            else if (dy == 0.0 && dx < 0) angle = 180.0;
+            else if (dx == 0.0 && dy < 0) angle = 270.0;
             if (lastMultiTouchAngle != 0.0) {
                 double r = node->getRotation() - (angle - lastMultiTouchAngle);
                 if (r > 360.0) r -= 360.0;
@@ -453,7 +459,8 @@ void QXBase::showSelectedFrame(bool show) {
     eng::Node* node = nodeInstance();
     if (!node) return;
     if (!selectedFrameSprites[0]) {
-        if (!show) return;  // nothing to hide yet
+        // Created on first use, also when that use hides it, so the corners
+        // take their place among the children (and in drawing order) then.
         for (int i = 0; i < 4; ++i) {
             eng::Sprite* corner = eng::Sprite::create(kSelectedFrameImage);
             if (!corner) {

@@ -209,6 +209,7 @@ public:
     bool isAutoRegisterTouchDelegate() const { return autoRegisterTouchDelegate; }
     const char* getSelectedSuffix() const { return selectedSuffix; }
     const std::string& getSelectedFileName() const { return selectedFileName; }
+    bool isSelectedSuffixAsync() const { return selectedSuffixAsync; }
     const char* getDisabledSuffix() const { return disabledSuffix; }
     const std::string& getDisabledFileName() const { return disabledFileName; }
     const std::string& getNormalFileName() const { return normalFileName; }

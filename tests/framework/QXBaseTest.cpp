@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Touch.h"
 #include "framework/QXBase.h"
 #include "tests/framework/QXTestNode.h"
+#include "tests/framework/FrameworkFixture.h"
 #include "tests/support/SceneFixture.h"
 
 using eng::TouchPhase;
@@ -22,6 +24,7 @@ class Recorder : public eng::Ref {
 public:
     std::vector<std::string> log;
     std::vector<eng::Vec2> movingAt;
+    std::vector<QXTouchEvent> movingEvents;
     QXTouchEvent lastEvent;
     // Will-move-to behaviour: veto, or rewrite to `rewriteTo` when set.
     bool vetoMove = false;
@@ -36,6 +39,7 @@ public:
     void onMoving(eng::Node* n, void* d) {
         auto* e = static_cast<QXTouchEvent*>(d);
         movingAt.push_back({e->x, e->y});
+        movingEvents.push_back(*e);
         log.push_back("moving:" + name(n));
     }
     void onMoveEnded(eng::Node* n, void* d) {
@@ -268,6 +272,54 @@ TEST_F(QXBaseTest, DraggedNodeEndsWithMoveEndedAndNoClickReleasedInsideGetsClick
     EXPECT_EQ(recorder->log, (Log{"touchable:1", "moving:1", "click:1", "ended:1"}));
 }
 
+TEST_F(QXBaseTest, EventRecordsTrackOffsetsStepsAndDirectionChanges) {
+    // The node sits in the scene at the origin, so parent points are world points.
+    addNode(1, 100, 100, false, true);
+    struct Sample {
+        float x;
+        int64_t afterMs;
+        float deltaX, lastDeltaX, maxDeltaX, directionDeltaX;
+        int64_t duration;
+    };
+    // Fast moves are steps beyond 20 points; -20 is not one. The direction
+    // flips at the third step, so from then on it counts from (120, 110).
+    const std::vector<Sample> samples = {
+        {140, 100, 30, 30, 30, 30, 100},
+        {120, 100, 10, -20, 30, 10, 200},
+        {90, 100, -20, -30, 30, -20, 300},
+        {80, 100, -30, -10, 30, -40, 400},
+    };
+    touch(TouchPhase::Began, 0, 110, 110);
+    for (const Sample& s : samples) {
+        clock.advanceMillis(s.afterMs);
+        touch(TouchPhase::Moved, 0, s.x, 110);
+    }
+    clock.advanceMillis(50);
+    touch(TouchPhase::Ended, 0, 80, 110);
+
+    ASSERT_EQ(recorder->movingEvents.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const QXTouchEvent& e = recorder->movingEvents[i];
+        const Sample& s = samples[i];
+        EXPECT_FLOAT_EQ(e.deltaX, s.deltaX) << i;
+        EXPECT_FLOAT_EQ(e.locationDeltaX, s.deltaX) << i;
+        EXPECT_FLOAT_EQ(e.lastDeltaX, s.lastDeltaX) << i;
+        EXPECT_FLOAT_EQ(e.maxDeltaX, s.maxDeltaX) << i;
+        EXPECT_FLOAT_EQ(e.directionDeltaX, s.directionDeltaX) << i;
+        EXPECT_FLOAT_EQ(e.deltaY, 0.0f) << i;
+        EXPECT_EQ(e.duration, s.duration) << i;
+        // The moving event carries the applied node position.
+        EXPECT_FLOAT_EQ(e.x, 100.0f + s.deltaX) << i;
+        EXPECT_FLOAT_EQ(e.y, 100.0f) << i;
+    }
+    const QXTouchEvent& end = recorder->lastEvent;
+    EXPECT_FLOAT_EQ(end.x, 80.0f);  // the touch point, not the node position
+    EXPECT_FLOAT_EQ(end.lastDeltaX, 0.0f);
+    EXPECT_FLOAT_EQ(end.directionDeltaX, -40.0f);
+    EXPECT_FLOAT_EQ(end.maxDeltaX, 30.0f);
+    EXPECT_EQ(end.duration, 450);
+}
+
 TEST_F(QXBaseTest, ExclusiveToggleGroupDeselectsThePreviousMemberFirst) {
     QXTestNode* a = addNode(1, 0, 0);
     QXTestNode* b = addNode(2, 200, 0);
@@ -370,6 +422,92 @@ TEST_F(QXTwoFingerTest, RotationStartsWithTheThirdSample) {
     touch(TouchPhase::Moved, 1, 10, 110);    // same point: unchanged
     touch(TouchPhase::Moved, 1, 10, 10);     // fingers together: no direction, no NaN
     EXPECT_NEAR(n->getRotation(), 315.0f, 1e-3);
+}
+
+TEST_F(QXTwoFingerTest, RotationPassesTheAxesWithoutTurningHalfARound) {
+    // The claimed finger rests at (200, 200); the second finger crosses the
+    // axis straight left or straight down of it, one point at a time. Each
+    // step turns the segment by about 0.573 degrees counter-clockwise, so the
+    // node turns clockwise by that much per sample: never by half a turn.
+    struct Case { const char* name; std::vector<eng::Vec2> path; };
+    const std::vector<Case> cases = {
+        {"left", {{100, 201}, {100, 201}, {100, 200}, {100, 199}}},
+        {"down", {{199, 100}, {199, 100}, {200, 100}, {201, 100}}},
+        {"right", {{300, 199}, {300, 199}, {300, 200}, {300, 201}}},
+        {"up", {{201, 300}, {201, 300}, {200, 300}, {199, 300}}},
+    };
+    const float step = static_cast<float>(std::atan(1.0 / 100.0) * 57.29578);
+    for (const Case& c : cases) {
+        QXTestNode* n = makeNode(1, 0, 0);
+        n->setContentSize({400, 400});
+        n->setMultiTouchRotateAble(true);
+        scene->addChild(n);
+        touch(TouchPhase::Began, 0, 200, 200);
+        touch(TouchPhase::Began, 1, c.path[0].x, c.path[0].y);
+        for (const eng::Vec2& p : c.path) touch(TouchPhase::Moved, 1, p.x, p.y);
+        touch(TouchPhase::Ended, 1, c.path.back().x, c.path.back().y);
+        touch(TouchPhase::Ended, 0, 200, 200);
+        float turned = 360.0f - n->getRotation();
+        // Straight right reads as angle 0, which also means "no angle yet":
+        // that crossing loses one sample's turn, nothing more.
+        if (std::string(c.name) == "right") EXPECT_NEAR(turned, step, 1e-3) << c.name;
+        else EXPECT_NEAR(turned, 2.0f * step, 1e-3) << c.name;
+        n->removeFromParent();
+        clock.advanceMillis(1000);
+    }
+}
+
+TEST_F(QXBaseTest, LookSettersKeepOrReplaceTheFileName) {
+    static const char* kSuffix = "_s";
+    static const char* kOther = "_t";
+    struct Case {
+        const char* name;
+        void (*configure)(QXBase*);
+        std::vector<std::string> looks;
+        bool async;
+    };
+    const std::vector<Case> cases = {
+        {"suffix with text",
+         [](QXBase* b) { b->setSelectedSpriteSuffix(kSuffix, "x", true); },
+         {"add:_sx", "remove:_s"}, true},
+        {"explicit file",
+         [](QXBase* b) { b->setSelectedFileName("sel.png"); },
+         {"add:|sel.png", "remove:|"}, false},
+        {"null text keeps the file name",
+         [](QXBase* b) {
+             b->setSelectedSpriteSuffix(kSuffix, "x", true);
+             b->setSelectedSpriteSuffix(kOther, nullptr, false);
+         },
+         {"add:_tx", "remove:_t"}, false},
+        {"null suffix turns the texture look off",
+         [](QXBase* b) {
+             b->setSelectedSpriteSuffix(kSuffix, "x", false);
+             b->setSelectedSpriteSuffix(nullptr, nullptr, false);
+         },
+         {}, false},
+    };
+    for (const Case& c : cases) {
+        QXTestNode* n = addNode(1, 100, 100);
+        c.configure(n);
+        EXPECT_EQ(n->isSelectedSuffixAsync(), c.async) << c.name;
+        tap(150, 150);
+        EXPECT_EQ(n->looks, c.looks) << c.name;
+        // A copy shows the same look, loaded synchronously.
+        auto* copy = static_cast<QXTestNode*>(n->clone(false, false));
+        EXPECT_EQ(copy->getSelectedSuffix(), n->getSelectedSuffix()) << c.name;
+        EXPECT_EQ(copy->getSelectedFileName(), n->getSelectedFileName()) << c.name;
+        EXPECT_FALSE(copy->isSelectedSuffixAsync()) << c.name;
+        n->removeFromParent();
+        clock.advanceMillis(1000);
+    }
+
+    QXTestNode* d = QXTestNode::create();
+    d->setDisabledFileName("off.png");
+    EXPECT_STREQ(d->getDisabledSuffix(), "|");
+    EXPECT_EQ(d->getDisabledFileName(), "off.png");
+    d->setDisabledSpriteSuffix(kSuffix, nullptr);
+    EXPECT_EQ(d->getDisabledSuffix(), kSuffix);
+    EXPECT_EQ(d->getDisabledFileName(), "off.png");
 }
 
 TEST_F(QXBaseTest, CancelledTapGivesCancelledClickEndedInOrder) {
@@ -558,6 +696,30 @@ TEST_F(QXBaseTest, ConversionAnswersNullForPlainNodes) {
     EXPECT_EQ(QXBase::nodeQXInstanceType(eng::Node::create()), kQXInstanceNone);
     QXTestNode* n = QXTestNode::create();
     EXPECT_EQ(QXBase::convertToQXBase(n), static_cast<QXBase*>(n));
+}
+
+// The selection frame needs its corner image: the framework fixture's assets.
+class QXSelectionFrameTest : public tp::testing::FrameworkFixture {};
+
+TEST_F(QXSelectionFrameTest, FrameIsMadeOnFirstUseEvenWhenThatUseHidesIt) {
+    QXTestNode* n = QXTestNode::create();
+    scene->addChild(n);
+    n->setSelectedFrameEffect(true);
+    n->setIsSelected(false);
+    ASSERT_EQ(n->getChildrenCount(), 4u);
+    for (eng::Node* corner : n->getChildren()) EXPECT_FALSE(corner->isVisible());
+
+    // Made before this child, the corners stay below it in drawing order.
+    eng::Node* later = eng::Node::create();
+    n->addChild(later);
+    n->setIsSelected(true);
+    ASSERT_EQ(n->getChildrenCount(), 5u);
+    EXPECT_EQ(n->getChildren().back(), later);
+    const std::vector<eng::Vec2> expected = {{0, 100}, {100, 100}, {100, 0}, {0, 0}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(n->getChildren()[i]->isVisible()) << i;
+        EXPECT_EQ(n->getChildren()[i]->getPosition(), expected[i]) << i;
+    }
 }
 
 }  // namespace
