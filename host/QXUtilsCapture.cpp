@@ -70,12 +70,17 @@ eng::Texture2D* QXUtils::captureScreen(eng::Node* node, eng::Rect rect, bool ful
     const eng::Vec2 anchor = node->getAnchorPoint();
     if (fullResolution) {
         const float fx = view.getScaleX(), fy = view.getScaleY();
+        // With the anchor at (0, 0) the position is where the node's origin
+        // lands, so the node's whole placement (not only the rectangle's
+        // origin) is scaled to pixels. For a scene at the origin this is
+        // -factor x rect origin; a node elsewhere stays where it is in the picture.
+        const eng::AffineTransform placement = node->getNodeToParentTransform();
         rect.size.width *= fx;
         rect.size.height *= fy;
         node->setScaleX(scaleX * fx);
         node->setScaleY(scaleY * fy);
         node->setAnchorPoint({0, 0});
-        node->setPosition(position.x - fx * rect.origin.x, position.y - fy * rect.origin.y);
+        node->setPosition(fx * (placement.tx - rect.origin.x), fy * (placement.ty - rect.origin.y));
     } else {
         node->setPosition(position.x - rect.origin.x, position.y - rect.origin.y);
     }

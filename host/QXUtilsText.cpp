@@ -124,8 +124,9 @@ void QXUtils::parsePositionCString(const char* text, float& x, float& y) {
     const char* comma = std::strchr(text, ',');
     if (!comma || text[0] == '\0') return;
     // x: between the opening character and the comma; y: after the comma,
-    // without the closing character.
-    std::string xs(text + 1, comma);
+    // without the closing character. A comma in the first place leaves no
+    // characters for x (it reads as 0).
+    std::string xs = comma > text ? std::string(text + 1, comma) : std::string();
     std::string ys(comma + 1);
     if (!ys.empty()) ys.pop_back();
     x = static_cast<float>(std::strtod(xs.c_str(), nullptr));

@@ -130,6 +130,19 @@ TEST(QXUtilsStrings, ParsersOfPointsColoursAndIntegers) {
     EXPECT_FLOAT_EQ(x, 7.0f);
     QXUtils::parsePositionCString(nullptr, x, y);
     EXPECT_FLOAT_EQ(y, 7.0f);
+    // Host answers and plist entries that are not point strings read safely.
+    struct PointCase {
+        const char* text;
+        float x, y;
+    };
+    for (const PointCase& c : {PointCase{",5}", 0, 5}, PointCase{",", 0, 0}, PointCase{"{,}", 0, 0},
+                               PointCase{"{3,}", 3, 0}, PointCase{"{1,2,3}", 1, 2}}) {
+        SCOPED_TRACE(c.text);
+        x = y = 7;
+        QXUtils::parsePositionCString(c.text, x, y);
+        EXPECT_FLOAT_EQ(x, c.x);
+        EXPECT_FLOAT_EQ(y, c.y);
+    }
 
     eng::Color3B c = QXUtils::parseColorString("255|128|300");
     EXPECT_EQ(c.r, 255);

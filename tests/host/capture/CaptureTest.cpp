@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -101,6 +102,52 @@ TEST_F(CaptureTest, FullResolutionCaptureUsesTheViewScale) {
     EXPECT_FLOAT_EQ(layer->getScaleY(), 1.5f);
     EXPECT_EQ(layer->getAnchorPoint(), anchor);
     EXPECT_EQ(layer->getPosition(), eng::Vec2(10, 20));
+}
+
+TEST_F(CaptureTest, AnEmptyRectangleCapturesTheVisibleRectangle) {
+    // 1280 x 720 crops the 1024 x 768 design to 1024 x 576 from (0, 96).
+    eng::Director::instance().getView().setFrameSize({1280, 720});
+    layer->setPosition(10, 120);
+    // The game's use: the whole scene (at the origin) with the layer in it.
+    eng::RefPtr<eng::Scene> scene(eng::Scene::create());
+    eng::Node* holder = eng::Node::create();  // centred anchor, placed so the layer is where it was
+    holder->setContentSize({64, 32});
+    holder->setAnchorPoint({0.5f, 0.5f});
+    holder->setPosition(42, 136);
+    eng::LayerColor* inner = eng::LayerColor::create({255, 0, 0, 128}, 64, 32);
+    holder->addChild(inner);
+    scene->addChild(holder);
+    struct Case {
+        const char* name;
+        eng::Node* node;
+        bool fullResolution;
+        int width, height;
+        float scale;
+    };
+    for (const Case& c : {Case{"layer, design resolution", layer.get(), false, 1024, 576, 1.0f},
+                          Case{"layer, full resolution", layer.get(), true, 1280, 720, 1.25f},
+                          Case{"centred node, full resolution", holder, true, 1280, 720, 1.25f},
+                          Case{"scene, design resolution", scene.get(), false, 1024, 576, 1.0f},
+                          Case{"scene, full resolution", scene.get(), true, 1280, 720, 1.25f}}) {
+        SCOPED_TRACE(c.name);
+        const eng::Vec2 position = c.node->getPosition(), anchor = c.node->getAnchorPoint();
+        ASSERT_NE(QXUtils::captureScreen(c.node, c.fullResolution), nullptr);
+        EXPECT_EQ(c.node->getPosition(), position);
+        EXPECT_EQ(c.node->getAnchorPoint(), anchor);
+        eng::Image* image = QXUtils::getLastScreenShotImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), c.width);
+        EXPECT_EQ(image->height(), c.height);
+        // The layer covers (10, 24)-(74, 56) of the visible area; rows run top down.
+        auto at = [&](float x, float y) {
+            return image->pixelAt(static_cast<int>(x * c.scale), c.height - 1 - static_cast<int>(y * c.scale));
+        };
+        EXPECT_NEAR(at(42, 40).a, 128, 2);
+        EXPECT_EQ(at(42, 70).a, 0);
+        EXPECT_EQ(at(42, 10).a, 0);
+        EXPECT_EQ(at(90, 40).a, 0);
+        EXPECT_FLOAT_EQ(c.node->getScaleX(), 1.0f);
+    }
 }
 
 TEST_F(CaptureTest, UnblendDividesByAlphaOnACopy) {
