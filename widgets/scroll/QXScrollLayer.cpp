@@ -39,8 +39,13 @@ IntervalAction* settle(IntervalAction* move) { return EaseAction::create(move, E
 
 QXScrollLayer::~QXScrollLayer() {
     clearItems();
-    if (_prevButton) _prevButton->release();
-    if (_nextButton) _nextButton->release();
+    // The buttons live in another parent and may outlive the layer: their
+    // clicks must no longer reach it.
+    for (QXSprite* button : {_prevButton, _nextButton}) {
+        if (!button) continue;
+        button->setOnClick(nullptr, nullptr);
+        button->release();
+    }
     if (_trackBar) _trackBar->release();
 }
 
@@ -112,6 +117,10 @@ bool QXScrollLayer::initWithItems(RefArray* items, const Rect& scrollRect, const
     _items = RefArray::create();
     _items->retain();
     removeAllChildren(true);
+    // The background gradient and node were children too: they are gone now,
+    // and the next setBackgroundColor / setBackground makes or places new ones.
+    _background = nullptr;
+    _backgroundNode = nullptr;
     if (clip) setClipArea(scrollRect, false);
 
     _startPosition = getPosition();

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/base/Boxed.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/nodes/LayerColor.h"
 #include "framework/QXSprite.h"
 #include "tests/support/SceneFixture.h"
 #include "widgets/scroll/QXHScrollLayer.h"
@@ -160,6 +163,27 @@ TEST_F(ScrollLayerTest, FlingMultipliesByTwoHundredOverDurationAndClampsWithOver
     EXPECT_FLOAT_EQ(layer->getPositionX(), minimum);
 }
 
+TEST_F(ScrollLayerTest, FlingStepIsTwoHundredOverTheDurationInWholeSteps) {
+    struct Case {
+        int frames;      // duration of the drag at 1/60 s per frame
+        float expected;  // where a 60-point drag to the left comes to rest
+    };
+    const Case cases[] = {
+        {15, -60.0f},   // 250 ms: k = 200 / 250 = 0, the target stays where the finger left it
+        {10, -120.0f},  // 166 ms: k = 1
+        {6, -180.0f},   // 100 ms: k = 2
+    };
+    for (const auto& c : cases) {
+        auto* layer = makeLayer<QXHScrollLayer>(10, false);
+        const int stoppedBefore = listener->stopped;
+        drag(80, 50, -60, 0, c.frames);
+        frames(30);
+        EXPECT_NEAR(layer->getPositionX(), c.expected, 0.5f) << c.frames << " frames";
+        EXPECT_EQ(listener->stopped, stoppedBefore + 1) << c.frames << " frames";
+        layer->removeFromParent();
+    }
+}
+
 TEST_F(ScrollLayerTest, SlowReleaseWithinTheRangeStopsAtOnce) {
     auto* layer = makeLayer<QXHScrollLayer>(4, false);
     const int before = listener->stopped;
@@ -284,6 +308,79 @@ TEST_F(ScrollLayerTest, FlingingBackAndForthComesToRestInRangeAndReportsEachPage
         EXPECT_NE(listener->pageChanges[i].first, listener->pageChanges[i].second);
         EXPECT_EQ(listener->pageChanges[i].second, listener->pageChanges[i - 1].first) << "each change reported once";
     }
+}
+
+// Rebuilding removes every child, the background gradient and node among
+// them; colouring or placing a background afterwards must not touch the old ones.
+TEST_F(ScrollLayerTest, RebuildingDropsTheOldBackgroundAndMakesANewOne) {
+    auto* layer = makeLayer<QXHScrollLayer>(3);
+    layer->setBackgroundColor(Color4B(255, 0, 0, 255));
+    layer->setBackground(QXSprite::create(), 5, 5);
+    frames(1);
+    layer->initWithItems(makeItems({kWindow, kWindow}, true), Rect(0, 0, kWindow, kWindow), nullptr, false, nullptr,
+                         nullptr, 255, Color3B::white(), false, false, false, 0.0f);
+    frames(1);  // the removed background nodes are gone now
+    layer->setBackgroundColor(Color4B(0, 0, 255, 255));
+    layer->setBackground(QXSprite::create(), 1, 2);
+
+    int gradients = 0, backgrounds = 0;
+    for (Node* child : layer->getChildren()) {
+        if (child->getZOrder() == -999999) {
+            ++gradients;
+            auto* gradient = dynamic_cast<LayerGradient*>(child);
+            ASSERT_NE(gradient, nullptr);
+            EXPECT_EQ(gradient->getStartColor(), (Color3B{0, 0, 255}));
+        }
+        if (child->getZOrder() == -1000) {
+            ++backgrounds;
+            EXPECT_EQ(child->getPosition(), Vec2(1, 2));
+        }
+    }
+    EXPECT_EQ(gradients, 1);
+    EXPECT_EQ(backgrounds, 1);
+    EXPECT_EQ(layer->getItemCount(), 2);
+}
+
+// The buttons sit in the layer's parent, which may keep them after the layer
+// is gone; a click on one then reaches nobody.
+TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
+    auto& files = FileUtils::instance();
+    const std::string previousRoot = files.assetRoot();
+    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
+
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    auto* layer = QXHScrollLayer::create();
+    layer->initWithItems(makeItems({kWindow, kWindow, kWindow}, true), Rect(0, 0, kWindow, kWindow), nullptr, false,
+                         listener, static_cast<SEL_ScrollItemClick>(&Listener::onClick), 255, Color3B::white(), true,
+                         false, false, 0.0f);
+    parent->addChild(layer);
+    layer->showScrollButton("dir/name.png", "dir/name.png", 1.0f, "", nullptr, 0, 0, 0, 0, listener,
+                            static_cast<SEL_ScrollItemClick>(&Listener::onClick));
+    QXSprite* next = layer->getNextButton();
+    ASSERT_NE(next, nullptr);
+    next->retain();
+    ASSERT_TRUE(next->isVisible());
+    const Vec2 at = next->getPosition();
+
+    tap(at.x, at.y);
+    frames(30);
+    ASSERT_FALSE(listener->clicks.empty());
+    EXPECT_EQ(listener->clicks.back(), QXScrollLayer::kNextButtonTag);
+    EXPECT_EQ(layer->getCurrentPage(), 1);
+
+    layer->removeFromParent();
+    frames(2);  // the layer is destroyed; its buttons stay in the parent
+    listener->clicks.clear();
+    tap(at.x, at.y);
+    frames(2);
+    EXPECT_TRUE(listener->clicks.empty());
+
+    next->release();
+    parent->removeFromParent();
+    frames(1);
+    TextureCache::instance().removeAllTextures();
+    files.setAssetRoot(previousRoot);
 }
 
 }  // namespace
