@@ -106,15 +106,21 @@ TrackEntry* AnimationState::newEntry(int track, const Animation* animation, bool
     return e;
 }
 
-void AnimationState::queueInterrupt(TrackEntry* entry) {
-    for (Notification& n : _queue)
+void AnimationState::dropPending(TrackEntry* entry) {
+    const size_t end = std::min(_queue.size(), _keepFrom);
+    for (size_t i = 0; i < end; ++i) {
+        Notification& n = _queue[i];
         if (n.entry == entry && (n.type == EventType::Event || n.type == EventType::Complete)) n.dropped = true;
+    }
+}
+
+void AnimationState::queueInterrupt(TrackEntry* entry) {
+    dropPending(entry);
     _queue.push_back({EventType::Interrupt, entry, nullptr, 0, false});
 }
 
 void AnimationState::queueEnd(TrackEntry* entry) {
-    for (Notification& n : _queue)
-        if (n.entry == entry && (n.type == EventType::Event || n.type == EventType::Complete)) n.dropped = true;
+    dropPending(entry);
     if (entry->_started && !entry->_ended) {
         entry->_ended = true;
         _queue.push_back({EventType::End, entry, nullptr, 0, false});
@@ -260,7 +266,15 @@ void AnimationState::update(float dt) {
             TrackEntry* next = entry->_next;
             entry->_next = nullptr;
             next->_trackTime = std::max(0.0, entry->_trackTime - next->_delay);
+            // The entry ran up to the switch since its last apply: what it
+            // passed there (its last loop's complete, keys at its end) is
+            // still reported, and kept when the replacement below ends it.
+            _keepFrom = _queue.size();
+            const double switchAt = std::min<double>(next->_delay, entry->_trackTime);
+            queuePassed(entry, switchAt, true, true);
+            if (entry->_applied) entry->_lastTrackTime = std::max(entry->_lastTrackTime, switchAt);
             makeCurrent(static_cast<int>(t), next, true);
+            _keepFrom = kKeepNone;
             entry = next;
         }
     }
@@ -281,10 +295,15 @@ void AnimationState::apply(Skeleton& skeleton) {
 }
 
 void AnimationState::applyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool fireEvents) {
-    const Animation& anim = *entry->_animation;
-    anim.apply(skeleton, entry->animationTime(), alpha);
+    entry->_animation->apply(skeleton, entry->animationTime(), alpha);
+    queuePassed(entry, entry->_trackTime, fireEvents, false);
+    entry->_lastTrackTime = entry->_trackTime;
+    entry->_applied = true;
+}
 
-    const double now = entry->_trackTime + kTimeEpsilon;
+void AnimationState::queuePassed(TrackEntry* entry, double until, bool fireEvents, bool stopsAtUntil) {
+    const Animation& anim = *entry->_animation;
+    const double now = until + kTimeEpsilon;
     const double last = entry->_applied ? entry->_lastTrackTime + kTimeEpsilon : -1.0;
     // Something at track time x happens in this apply when last < x <= now.
     auto inWindow = [&](double x) { return x > last && x <= now; };
@@ -302,6 +321,8 @@ void AnimationState::applyEntry(TrackEntry* entry, Skeleton& skeleton, float alp
         long lastLoop = static_cast<long>(std::floor(now / duration));
         if (lastLoop - first > kMaxLoopsPerApply) first = lastLoop - kMaxLoopsPerApply;
         for (long n = first; n <= lastLoop; ++n) {
+            // An entry that stops at `until` never plays a loop starting there.
+            if (stopsAtUntil && n > 0 && n * duration >= until - kTimeEpsilon) break;
             fireLoopEvents(n * duration);
             double boundary = (n + 1) * duration;
             if (inWindow(boundary))
@@ -313,8 +334,6 @@ void AnimationState::applyEntry(TrackEntry* entry, Skeleton& skeleton, float alp
         if (inWindow(duration) || (duration <= 0.0 && !entry->_applied))
             _queue.push_back({EventType::Complete, entry, nullptr, 1, false});
     }
-    entry->_lastTrackTime = entry->_trackTime;
-    entry->_applied = true;
 }
 
 void AnimationState::drain() {

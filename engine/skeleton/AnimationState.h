@@ -18,6 +18,9 @@
 //  - apply of one entry: events before a loop boundary, complete, events after
 //    it; an outgoing entry sends complete but no events.
 //  - a crossfade finishing (in update): end + dispose of the outgoing entry.
+//  - a queued entry taking over (in update): first the events and complete
+//    the previous entry passed up to the switch since its last apply, then
+//    as for setAnimation.
 //  - clearTrack: end (current), end (outgoing), then dispose of each of the
 //    current, the outgoing and the queued entries.
 // `end` goes only to entries that got `start`; `dispose` comes last for every
@@ -30,6 +33,7 @@
 // is replaced or cleared. Entry times never wrap; loops are counted from them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -167,12 +171,22 @@ private:
     void queueInterrupt(TrackEntry* entry);
     void disposeQueue(TrackEntry* entry);  // dispose of entry and all behind it
     void applyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool fireEvents);
+    // Queues the events and loop completions the entry passed after its last
+    // apply, up to track time `until`; with stopsAtUntil the entry stops
+    // there, so the keys of a loop beginning at `until` are not passed.
+    void queuePassed(TrackEntry* entry, double until, bool fireEvents, bool stopsAtUntil);
+    // Marks the entry's queued events and completes (below _keepFrom) as dropped.
+    void dropPending(TrackEntry* entry);
     void drain();
 
     const AnimationStateData* _data;
     std::vector<TrackEntry*> _tracks;  // owning; freed after their dispose notification
     std::vector<Notification> _queue;
     bool _draining = false;
+    // Notifications from this index on survive dropPending (set while an
+    // update hands a track to its queued entry).
+    static constexpr size_t kKeepNone = static_cast<size_t>(-1);
+    size_t _keepFrom = kKeepNone;
     Listener _listener;
 };
 

@@ -47,8 +47,23 @@ bool toFloat(double d, float& out) {
 bool isUndrawnKind(std::string_view type) {
     static constexpr std::string_view kinds[] = {"mesh",       "linkedmesh", "skinnedmesh", "weightedmesh",
                                                  "weightedlinkedmesh", "boundingbox", "path", "point",
-                                                 "clipping",   "regionsequence"};
+                                                 "clipping"};
     return std::find(std::begin(kinds), std::end(kinds), type) != std::end(kinds);
+}
+
+// The latest "time" of any key below a section that is read past: its keys
+// still count towards the animation's duration.
+double latestKeyTime(const cJSON* json) {
+    double latest = 0.0;
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, json) {
+        if (cJSON_IsObject(item) && cJSON_IsArray(json)) {
+            const cJSON* time = cJSON_GetObjectItemCaseSensitive(item, "time");
+            if (cJSON_IsNumber(time) && std::isfinite(time->valuedouble)) latest = std::max(latest, time->valuedouble);
+        }
+        if (cJSON_IsObject(item) || cJSON_IsArray(item)) latest = std::max(latest, latestKeyTime(item));
+    }
+    return latest;
 }
 
 // True when the text stops inside a string, an object or an array: the usual
@@ -470,6 +485,9 @@ bool Reader::readAttachment(Skin& skin, int slotIndex, const char* key, const cJ
     const char* type = nullptr;
     if (!string(json, "type", type, where)) return false;
     std::string_view kind = type ? type : "region";
+    // An old image sequence is a region that changes image over time: drawing
+    // it as nothing would be wrong, so it fails the read like a region sequence.
+    if (kind == "regionsequence") return fail("%s: image sequences are not supported", where);
     if (kind != "region") {
         if (!isUndrawnKind(kind)) return fail("%s: unknown attachment type %s", where, type);
         std::string what = std::string(kind) + " attachments";
@@ -500,12 +518,10 @@ bool Reader::readAttachment(Skin& skin, int slotIndex, const char* key, const cJ
                  static_cast<int>(_source.size()), _source.data(), where);
         if (w < 0) w = r ? r->originalWidth : 0;
         if (h < 0) h = r ? r->originalHeight : 0;
-    } else {
-        w *= _scale;
-        h *= _scale;
     }
-    region->width = w;
-    region->height = h;
+    // Given or taken from the image, both are lengths the loader scale multiplies.
+    region->width = w * _scale;
+    region->height = h * _scale;
     const char* hex = nullptr;
     if (!string(json, "color", hex, where)) return false;
     if (hex && !color(hex, region->color, where)) return false;
@@ -554,6 +570,7 @@ bool Reader::readAnimation(const cJSON* json) {
     if (!cJSON_IsObject(json)) return fail("%s: not an object", where);
     if (_data->findAnimation(json->string)) return fail("%s: duplicate animation name", where);
     auto anim = std::make_unique<Animation>(json->string, 0.0f);
+    float skippedUntil = 0.0f;  // latest key of the sections read past
     const cJSON* section = nullptr;
     cJSON_ArrayForEach(section, json) {
         std::string_view name = section->string;
@@ -569,6 +586,8 @@ bool Reader::readAnimation(const cJSON* json) {
         } else if (name == "deform" || name == "ffd" || name == "attachments") {
             // These key mesh vertices and image sequences, which are skipped too.
             noteSkipped("mesh deformation timelines", where);
+            float latest = 0.0f;
+            if (toFloat(latestKeyTime(section), latest)) skippedUntil = std::max(skippedUntil, latest);
         } else if (name == "ik" || name == "transform" || name == "path" || name == "physics") {
             if (cJSON_GetArraySize(section) > 0)
                 ok = fail("%s timelines are not supported", section->string);
@@ -580,7 +599,7 @@ bool Reader::readAnimation(const cJSON* json) {
             return false;
         }
     }
-    float duration = 0;
+    float duration = skippedUntil;
     for (const auto& t : anim->timelines()) duration = std::max(duration, t->lastTime());
     if (!anim->events().empty()) duration = std::max(duration, anim->events().back().time);
     anim->setDuration(duration);

@@ -10,10 +10,11 @@
 // default). Attachment kinds this runtime does not draw (meshes, paths,
 // clipping, bounding boxes, points) are read past with one log line per kind
 // and the rest of the skeleton works. Anything that would pose or draw the
-// skeleton wrongly (constraints, unknown timelines, references to missing
-// bones, slots, events or atlas regions) and every malformed member fails the
-// whole read: one log line naming the file and the place, and a null result,
-// never a half-built skeleton.
+// skeleton wrongly (constraints, image sequences, unknown timelines,
+// references to missing bones, slots, events or atlas regions) and every
+// malformed member fails the whole read: one log line naming the file and the
+// place, and a null result, never a half-built skeleton. Timelines read past
+// still count towards their animation's duration.
 //
 // Touches no node and no GL: safe on a loading thread.
 //

@@ -162,10 +162,8 @@ void SkeletonNode::draw(Renderer& renderer, const AffineTransform& nodeToWorld) 
     }
 }
 
-Rect SkeletonNode::getBoundingBox() const {
-    Rect box = _skeleton->boundingBox();
-    if (box.size.width == 0.0f && box.size.height == 0.0f && box.origin == Vec2{}) return {};
-    return getNodeToParentTransform().apply(box);
-}
+// Computed in the skeleton's space, then through the node's transform: an
+// empty skeleton gives a zero box at the node's origin, like any empty node.
+Rect SkeletonNode::getBoundingBox() const { return getNodeToParentTransform().apply(_skeleton->boundingBox()); }
 
 }  // namespace eng

@@ -225,6 +225,55 @@ TEST_F(AnimationStateTest, QueuedEntriesStartAfterTheirDelay) {
     }
 }
 
+// The update that hands the track to a queued entry has moved the previous
+// entry past its end without an apply at that time: its complete and the keys
+// it passed on the way must still arrive, before it is interrupted.
+TEST_F(AnimationStateTest, QueuedTakeoverStillReportsWhatThePreviousEntryPassed) {
+    struct Case {
+        const char* name;
+        bool loop;
+        float mix;
+        Lines expected;  // from the frame that crosses the switch
+    };
+    const Case cases[] = {
+        {"non-looping, delay 0", false, 0.0f,
+         {"event tick 10", "complete tick 1", "interrupt tick", "end tick", "dispose tick", "start b"}},
+        {"looping, delay 0", true, 0.0f,
+         {"event tick 10", "complete tick 1", "interrupt tick", "end tick", "dispose tick", "start b"}},
+        // With a mix the switch comes 0.2 s before the end; tick's complete
+        // follows from its fade-out, applied in the same frame.
+        {"with a mix", false, 0.2f, {"interrupt tick", "start b", "complete tick 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.mix > 0) stateData->setMix("tick", "b", c.mix);
+        state->setAnimation(0, "tick", c.loop);
+        state->addAnimation(0, "b", false, 0.0f);
+        frame(0.0f);
+        frame(0.7f);
+        take();
+        frame(0.4f);
+        EXPECT_EQ(take(), c.expected);
+        EXPECT_EQ(state->getCurrent(0)->animation()->name(), "b");
+    }
+
+    // The usual reaction to that complete, setting the next animation, wins
+    // over the queued entry, which has already taken the track.
+    SetUp();
+    onNotification = [&](EventType t, TrackEntry* entry, const Event*) {
+        if (t == EventType::Complete && entry->animation()->name() == "tick") state->setAnimation(0, "a", true);
+    };
+    state->setAnimation(0, "tick", false);
+    state->addAnimation(0, "b", false, 0.0f);
+    frame(0.7f);
+    take();
+    frame(0.4f);
+    EXPECT_EQ(take(), (Lines{"event tick 10", "complete tick 1", "interrupt tick", "end tick", "dispose tick",
+                             "start b", "interrupt b", "end b", "dispose b", "start a"}));
+    EXPECT_EQ(state->getCurrent(0)->animation()->name(), "a");
+}
+
 TEST_F(AnimationStateTest, QueuedAfterALoopingEntryMidLoopWaitsForThatLoop) {
     state->setAnimation(0, "a", true);
     frame(1.4f);

@@ -161,7 +161,9 @@ TEST(SkeletonJson, UndrawnAttachmentKindsAreSkippedWithOneLinePerKind) {
       "skins":{"default":{"a":{"m":{"type":"mesh","uvs":[],"vertices":[]}},
                           "b":{"body":{"width":16,"height":8},"box":{"type":"boundingbox","vertices":[]}},
                           "c":{"m2":{"type":"mesh"}}}},
-      "animations":{"x":{"deform":{"default":{}}}}})";
+      "animations":{"x":{"deform":{"default":{"a":{"m":[{"vertices":[1,2]},{"time":1.5,"offset":2}]}}},
+                         "bones":{"root":{"rotate":[{"angle":0},{"time":0.5,"angle":10}]}}},
+                    "y":{"attachments":{"default":{"c":{"m2":{"deform":[{},{"time":2.25}]}}}}}}})";
     LogCapture log;
     Loaded l = loadText(json);
     ASSERT_NE(l.data, nullptr) << l.error;
@@ -172,6 +174,9 @@ TEST(SkeletonJson, UndrawnAttachmentKindsAreSkippedWithOneLinePerKind) {
     Skeleton skeleton(*l.data);
     EXPECT_EQ(skeleton.findSlot("a")->attachment(), nullptr);
     EXPECT_NE(skeleton.findSlot("b")->attachment(), nullptr);
+    // Timelines read past still set how long their animation runs.
+    EXPECT_FLOAT_EQ(l.data->findAnimation("x")->duration(), 1.5f);
+    EXPECT_FLOAT_EQ(l.data->findAnimation("y")->duration(), 2.25f);
 }
 
 TEST(SkeletonJson, MissingWidthFallsBackToTheRegionSize) {
@@ -199,6 +204,15 @@ TEST(SkeletonJson, ScaleMultipliesLengthsOnly) {
     auto* a = static_cast<RegionAttachment*>(data->defaultSkin->getAttachment(0, "body"));
     EXPECT_EQ(a->x, 2);
     EXPECT_EQ(a->width, 32);
+
+    // A size missing on one axis falls back to the image; both axes still scale.
+    LogCapture log;
+    auto partial = reader.readText(R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],
+      "skins":{"default":{"s":{"hand":{"width":4}}}}})");
+    ASSERT_NE(partial, nullptr) << reader.error();
+    auto* hand = static_cast<RegionAttachment*>(partial->defaultSkin->getAttachment(0, "hand"));
+    EXPECT_EQ(hand->width, 8);
+    EXPECT_EQ(hand->height, 16);
 }
 
 TEST(SkeletonJson, MalformedFilesGiveNullAndOneClearLine) {
@@ -245,6 +259,9 @@ TEST(SkeletonJson, MalformedFilesGiveNullAndOneClearLine) {
         {"region sequence",
          R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"skins":{"default":{"s":{"body":{"sequence":{"count":2}}}}}})",
          "image sequences are not supported"},
+        {"old region sequence",
+         R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"skins":{"default":{"s":{"body":{"type":"regionsequence"}}}}})",
+         "attachment body: image sequences are not supported"},
         {"timeline of unknown bone", R"({"bones":[{"name":"root"}],"animations":{"a":{"bones":{"nope":{}}}}})",
          "animation a: unknown bone nope"},
         {"unknown timeline type",

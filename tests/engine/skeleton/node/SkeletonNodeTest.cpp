@@ -92,6 +92,15 @@ TEST_F(SkeletonNodeTest, UpdatesEveryFrameAndMovesTheBoundingBox) {
     node->timeScale = 0.5f;
     scheduler.tick(0.2f);
     EXPECT_NEAR(node->skeleton().rootBone()->x, 60, 1e-3);
+
+    // Nothing shown: a zero box at the node's origin in the parent's space,
+    // not at the parent's origin.
+    for (Slot& slot : node->skeleton().slots()) slot.setAttachment(nullptr);
+    Rect empty = node->getBoundingBox();
+    EXPECT_NEAR(empty.getMinX(), 100, 1e-3);
+    EXPECT_NEAR(empty.getMinY(), 100, 1e-3);
+    EXPECT_EQ(empty.size.width, 0.0f);
+    EXPECT_EQ(empty.size.height, 0.0f);
     node->onExit();
     node->cleanup();
     node->release();
