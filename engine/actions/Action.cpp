@@ -9,6 +9,7 @@ namespace eng {
 void Action::startWithTarget(Node* target) {
     _target = target;
     _running = true;
+    ++_generation;
 }
 
 void Action::stop() { _running = false; }

@@ -40,6 +40,9 @@ protected:
     Node* _target = nullptr;
     bool _running = false;
     int _tag = kInvalidTag;
+    // Counts starts, so that a composite whose step ran it again (stop and
+    // restart from inside) sees that the run it was stepping is over.
+    unsigned _generation = 0;
 };
 
 // An action with a known duration (zero for instant actions).

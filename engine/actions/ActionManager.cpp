@@ -24,6 +24,15 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
+    // Our reference first: taking the action off its current node below may
+    // drop the last other one, of the action and of that node's element hold
+    // on the target.
+    action->retain();
+    RefPtr<Node> keepTarget(target);
+    // Running an action already running elsewhere (or here) restarts it here.
+    // This goes before the element lookup: the removal may free this node's
+    // element when the action was its only one.
+    if (action->isRunning() && action->getTarget()) removeAction(action);
     Element* e = find(target);
     if (!e) {
         e = new Element;
@@ -33,9 +42,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _byTarget[target] = e;
         _elements.push_back(e);
     }
-    // Running an action already running elsewhere (or here) restarts it here.
-    if (action->isRunning() && action->getTarget()) removeAction(action);
-    action->retain();
     e->actions.push_back(action);
     if (_inPass) _freshThisPass.push_back(action);
     action->startWithTarget(target);

@@ -82,6 +82,7 @@ void Sequence::stop() {
 
 void Sequence::update(float t) {
     const float now = t * _duration;
+    const unsigned generation = _generation;
     while (_running && _current < _steps.size()) {
         IntervalAction* step = _steps[_current];
         const float start = _starts[_current];
@@ -93,13 +94,22 @@ void Sequence::update(float t) {
             step->startWithTarget(_target);
             _currentStarted = true;
         }
+        // Progress past either end (an overshooting ease) carries the first
+        // or the last step past its end too, so that moves extrapolate.
+        const bool last = _current + 1 == _steps.size();
+        if (t > 1.0f && last && length > 0.0f) {
+            step->update((now - start) / length);
+            break;
+        }
         const bool finished = t >= 1.0f || now + kEps >= start + length;
         if (!finished) {
-            step->update(length > 0.0f ? std::clamp((now - start) / length, 0.0f, 1.0f) : 1.0f);
+            float local = length > 0.0f ? (now - start) / length : 1.0f;
+            if (!(t < 0.0f && _current == 0)) local = std::clamp(local, 0.0f, 1.0f);
+            step->update(local);
             break;
         }
         step->update(1.0f);
-        if (!_running) return;  // stopped from inside the step
+        if (!_running || _generation != generation) return;  // stopped (or run again) from inside the step
         if (step->isRunning()) step->stop();
         ++_current;
         _currentStarted = false;
@@ -139,7 +149,8 @@ void Spawn::stop() {
 
 void Spawn::update(float t) {
     const float now = t * _duration;
-    for (std::size_t i = 0; i < _parts.size() && _running; ++i) {
+    const unsigned generation = _generation;
+    for (std::size_t i = 0; i < _parts.size() && _running && _generation == generation; ++i) {
         if (_finished[i]) continue;
         IntervalAction* p = _parts[i];
         const float length = p->getDuration();
@@ -148,7 +159,7 @@ void Spawn::update(float t) {
         if (shorter && local + kEps >= 1.0f) {
             // A shorter part holds its end from here on.
             p->update(1.0f);
-            if (!_running) return;
+            if (!_running || _generation != generation) return;
             _finished[i] = true;
             if (p->isRunning()) p->stop();
             continue;
@@ -189,9 +200,10 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     if (_times == 0) return;
     const float passes = t >= 1.0f ? static_cast<float>(_times) : t * static_cast<float>(_times);
+    const unsigned generation = _generation;
     while (_running && _completed < _times && passes + kEps >= static_cast<float>(_completed + 1)) {
         _inner->update(1.0f);
-        if (!_running) return;
+        if (!_running || _generation != generation) return;
         if (_inner->isRunning()) _inner->stop();
         ++_completed;
         if (_completed < _times) _inner->startWithTarget(_target);
@@ -225,9 +237,10 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
+    const unsigned generation = _generation;
     _inner->step(dt);
     // Bounded: an inner action far shorter than the frame would otherwise spin.
-    for (int guard = 0; _running && _inner->isDone() && guard < 1000; ++guard) {
+    for (int guard = 0; _running && _generation == generation && _inner->isDone() && guard < 1000; ++guard) {
         const float over = _inner->getElapsed() - _inner->getDuration();
         if (_inner->isRunning()) _inner->stop();
         if (!_running) return;

@@ -4,7 +4,8 @@
 // steps' durations when it is built; the left-over time of a finished step
 // passes to the next in the same tick, so nothing is lost or run twice, and
 // instant steps run in order at their time. It accepts any progress (under an
-// ease) and runs skipped steps in order.
+// ease) and runs skipped steps in order; progress below 0 or above 1 carries
+// the first or the last step past its end, so moves extrapolate.
 //
 // A spawn runs its parts at once; its duration is the longest, shorter parts
 // hold their end. A repeat makes n passes (its duration fixed when built). A

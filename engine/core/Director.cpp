@@ -59,12 +59,16 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     d._touchDispatcher = std::make_unique<TouchDispatcher>();
     d._keyDispatcher = std::make_unique<KeyDispatcher>();
-    // The scheduler goes before the action manager it calls.
-    d._scheduler.reset();
-    d._actionManager.reset();
+    // The fresh services are in place before the old ones go: objects the
+    // old ones release may reach the director from their destructors. The
+    // scheduler goes before the action manager it calls.
+    std::unique_ptr<Scheduler> oldScheduler = std::move(d._scheduler);
+    std::unique_ptr<ActionManager> oldActionManager = std::move(d._actionManager);
     d._actionManager = std::make_unique<ActionManager>();
     d._scheduler = std::make_unique<Scheduler>();
     d._scheduler->setActionManager(d._actionManager.get());
+    oldScheduler.reset();
+    oldActionManager.reset();
     AutoreleasePool::instance().drain();
     d._view = View();
     d._animationInterval = 1.0 / 60.0;

@@ -15,7 +15,6 @@ void KeyDispatcher::removeHandler(KeyHandler* handler) {
     auto it = std::find(_handlers.begin(), _handlers.end(), handler);
     if (it == _handlers.end()) return;
     _handlers.erase(it);
-    if (_dispatching) _removedDuringDispatch.push_back(handler);
 }
 
 bool KeyDispatcher::isRegistered(const KeyHandler* handler) const {
@@ -23,21 +22,19 @@ bool KeyDispatcher::isRegistered(const KeyHandler* handler) const {
 }
 
 void KeyDispatcher::dispatch(Key key) {
+    // The press goes to the handlers enabled when it arrived: additions and
+    // removals made while it is delivered count from the next press on. The
+    // handlers are kept alive for the whole delivery.
     const std::vector<KeyHandler*> snapshot = _handlers;
     std::vector<RefPtr<Ref>> keep;
     for (KeyHandler* h : snapshot) keep.emplace_back(dynamic_cast<Ref*>(h));
-    _dispatching = true;
     for (KeyHandler* h : snapshot) {
-        if (std::find(_removedDuringDispatch.begin(), _removedDuringDispatch.end(), h) != _removedDuringDispatch.end())
-            continue;
         if (key == Key::Back) {
             h->onBackKey();
         } else {
             h->onMenuKey();
         }
     }
-    _dispatching = false;
-    _removedDuringDispatch.clear();
 }
 
 }  // namespace eng

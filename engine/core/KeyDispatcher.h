@@ -24,8 +24,6 @@ public:
 
 private:
     std::vector<KeyHandler*> _handlers;
-    std::vector<KeyHandler*> _removedDuringDispatch;
-    bool _dispatching = false;
 };
 
 }  // namespace eng

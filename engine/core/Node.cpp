@@ -41,6 +41,11 @@ Node::~Node() {
         child->release();
     }
     _children.clear();
+    // A node that left a running scene without cleanup is still recorded as
+    // paused; a later object at this address must not inherit that. It has
+    // no timers left (they would have kept it alive), so this only drops the
+    // record.
+    scheduler().resumeTarget(this);
 }
 
 Scheduler& Node::scheduler() const { return Director::instance().getScheduler(); }
@@ -273,7 +278,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
 Action* Node::runAction(Action* action) {
     assert(action && "runAction: action is null");
     if (!action) return nullptr;
-    actionManager().addAction(action, this, !_running);
+    // A paused node keeps new actions paused too, like its new timers, even
+    // when it had no action at the time of the pause.
+    actionManager().addAction(action, this, !_running || scheduler().isTargetPaused(this));
     return action;
 }
 

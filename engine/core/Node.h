@@ -161,7 +161,8 @@ public:
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
 
-    // Pauses and resumes only this node's own actions and timers.
+    // Pauses and resumes only this node's own actions and timers; actions and
+    // timers started while the node is paused wait for the resume too.
     void pause();
     void resume();
 

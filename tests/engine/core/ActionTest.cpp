@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,102 @@ TEST_F(ActionTest, RemovingTheNodeWithCleanupFromItsOwnSequenceIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(after, 0);
     frames(2);  // the node is freed at a safe point; nothing touches it afterwards
+}
+
+TEST_F(ActionTest, RunningAStillRunningActionAgainRestartsItFromTheCurrentValues) {
+    // Replays of the same object, on its own node (where it is the only action,
+    // so the node's bookkeeping is dropped and rebuilt) and on another node.
+    struct Case {
+        const char* name;
+        bool sameNode;
+    };
+    for (const Case c : {Case{"same node", true}, Case{"other node", false}}) {
+        SCOPED_TRACE(c.name);
+        Node* a = addNode();
+        Node* b = addNode();
+        Node* second = c.sameNode ? a : b;
+        RefPtr<Action> move(MoveBy::create(0.1f, {10, 0}));
+        a->runAction(move.get());
+        frames(3);
+        const float reached = a->getPositionX();
+        EXPECT_NEAR(reached, 5.0f, 1e-3);
+        // Only the caller's reference besides the manager's: the restart must
+        // not drop the action or the node's entry on the way.
+        second->runAction(move.get());
+        EXPECT_EQ(a->getNumberOfRunningActions(), c.sameNode ? 1u : 0u);
+        EXPECT_EQ(b->getNumberOfRunningActions(), c.sameNode ? 0u : 1u);
+        frames(6);
+        EXPECT_FLOAT_EQ(second->getPositionX(), (c.sameNode ? reached : 0.0f) + 10.0f);
+        EXPECT_FLOAT_EQ(a->getPositionX(), c.sameNode ? reached + 10.0f : reached) << "a stops where it was";
+        EXPECT_EQ(second->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, EasedSequenceCarriesItsEndStepsPastTheirEnds) {
+    // Back-out overshoots above 1: the last move of the sequence goes beyond
+    // its target and comes back; back-in dips below 0: the first move goes
+    // backwards first. Both end exactly on their targets.
+    struct Case {
+        const char* name;
+        EaseType ease;
+    };
+    for (const Case c : {Case{"back out", EaseType::BackOut}, Case{"back in", EaseType::BackIn}}) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        n->runAction(EaseAction::create(
+            Sequence::create({MoveTo::create(0.25f, {50, 0}), MoveTo::create(0.25f, {100, 0})}), c.ease));
+        float lowest = 0.0f, highest = 0.0f;
+        for (int i = 0; i < 30; ++i) {
+            frames(1);
+            lowest = std::min(lowest, n->getPositionX());
+            highest = std::max(highest, n->getPositionX());
+        }
+        if (c.ease == EaseType::BackOut) {
+            EXPECT_GT(highest, 101.0f) << "the last move extrapolates";
+        } else {
+            EXPECT_LT(lowest, -1.0f) << "the first move extrapolates";
+        }
+        EXPECT_EQ(n->getPosition(), Vec2(100, 0));
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(ActionTest, AnActionRunAgainFromItsOwnCallStepStartsOverCleanly) {
+    // The last step plays the whole sequence again (a replay from its own
+    // callback): the old run ends there, and the new one starts from step one
+    // at the next pass. Once inside a spawn, once as a plain sequence.
+    struct Case {
+        const char* name;
+        bool inSpawn;
+    };
+    for (const Case c : {Case{"sequence", false}, Case{"spawn", true}}) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        int replays = 0;
+        RefPtr<Action> replay;
+        IntervalAction* sequence = Sequence::create({
+            MoveBy::create(0.05f, {10, 0}),
+            CallFunc::create([&] {
+                if (++replays <= 2) n->runAction(replay.get());
+            }),
+        });
+        replay = c.inSpawn ? static_cast<Action*>(Spawn::create({sequence, DelayTime::create(0.01f)}))
+                           : static_cast<Action*>(sequence);
+        n->runAction(replay.get());
+        frames(3);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
+        EXPECT_EQ(replays, 1);
+        frames(3);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 20.0f) << "the replay moved again from step one";
+        EXPECT_EQ(replays, 2);
+        frames(3);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 30.0f);
+        EXPECT_EQ(replays, 3);
+        frames(3);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        EXPECT_FLOAT_EQ(n->getPositionX(), 30.0f);
+        n->stopAllActions();
+    }
 }
 
 TEST_F(ActionTest, LaterStartedActionWinsOnTheSameProperty) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/core/Node.h"
 #include "tests/support/SceneFixture.h"
 
@@ -130,6 +131,36 @@ TEST_F(SchedulerTest, TimersOfARemovedNodeStopAfterCleanupAndPauseFreezesTime) {
     n->removeFromParent(true);
     frames(3);
     EXPECT_EQ(calls, 3);
+}
+
+TEST_F(SchedulerTest, APausedNodeHoldsWhatItStartsWhilePausedAndLeavesNoPauseBehind) {
+    // Paused with nothing running: an action and a timer started afterwards
+    // both wait for the resume.
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->pause();
+    int calls = 0;
+    n->runAction(MoveBy::create(0.1f, {10, 0}));
+    n->schedule([&](float) { ++calls; }, "tick");
+    frames(5);
+    EXPECT_EQ(n->getPositionX(), 0.0f);
+    EXPECT_EQ(calls, 0);
+    n->resume();
+    frames(6);
+    EXPECT_EQ(n->getPositionX(), 10.0f);
+    EXPECT_EQ(calls, 6);
+    n->unschedule("tick");
+
+    // A node that leaves the scene without cleanup is paused; once it is
+    // destroyed, nothing at its address may count as paused any more (a
+    // plain object allocated there would never get its timers).
+    Node* leaving = Node::create();
+    scene->addChild(leaving);
+    leaving->removeFromParent(false);
+    const Ref* address = leaving;
+    EXPECT_TRUE(director().getScheduler().isTargetPaused(leaving));
+    frames(1);  // the pool drops the last reference
+    EXPECT_FALSE(director().getScheduler().isTargetPaused(const_cast<Ref*>(address)));
 }
 
 TEST_F(SchedulerTest, DirectorPauseFreezesTicksAndResumeStartsWithZeroDt) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/KeyDispatcher.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
@@ -143,6 +145,55 @@ TEST_F(TouchTest, LayerAllTouchesRegisteredOnlyWhileRunning) {
     layer->removeFromParent();
     tap(1, 1);
     EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(TouchTest, KeysReachEveryEnabledLayerInOrderAndChangesCountFromTheNextPress) {
+    std::vector<std::string> log;
+    struct KeyLayer : Layer {
+        std::string name;
+        std::vector<std::string>* log = nullptr;
+        std::function<void()> onBack;
+        void onBackKey() override {
+            log->push_back(name + ":back");
+            if (onBack) onBack();
+        }
+        void onMenuKey() override { log->push_back(name + ":menu"); }
+    };
+    auto make = [&](const std::string& name) {
+        auto* l = new KeyLayer();
+        l->init();
+        l->autorelease();
+        l->name = name;
+        l->log = &log;
+        return l;
+    };
+    KeyLayer* first = make("first");
+    KeyLayer* second = make("second");
+    KeyLayer* late = make("late");
+    KeyLayer* outside = make("outside");
+    outside->setKeypadEnabled(true);  // not in the running scene: receives nothing
+    // Enabled after being added, in the opposite order of adding: enabling counts.
+    scene->addChild(second);
+    scene->addChild(first);
+    first->setKeypadEnabled(true);
+    second->setKeypadEnabled(true);
+    scene->addChild(late);
+    // During the first back press the first layer takes the second one away
+    // and enables the late one: the second still gets this press, the late one
+    // not yet.
+    bool changed = false;
+    first->onBack = [&] {
+        if (changed) return;
+        changed = true;
+        second->removeFromParent();
+        late->setKeypadEnabled(true);
+    };
+    director().handleKey(Key::Back);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:back", "second:back"}));
+    log.clear();
+    director().handleKey(Key::Back);
+    director().handleKey(Key::Menu);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:back", "late:back", "first:menu", "late:menu"}));
 }
 
 }  // namespace
