@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -21,6 +22,7 @@ TextureCache::~TextureCache() {
     stopWorker();
     for (auto& request : _requests)
         if (request->image) request->image->release();
+    releaseDeferred();
 }
 
 void TextureCache::stopWorker() {
@@ -36,7 +38,11 @@ std::string TextureCache::keyForPath(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
+Texture2D* TextureCache::addImage(const std::string& path) { return lookUpOrLoad(path, false); }
+
+Texture2D* TextureCache::retainImage(const std::string& path) { return lookUpOrLoad(path, true); }
+
+Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCaller) {
     if (path.empty()) {
         ENG_LOGD(kTag, "empty image name");
         return nullptr;
@@ -45,7 +51,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         auto it = _textures.find(key);
-        if (it != _textures.end()) return it->second.get();
+        if (it != _textures.end()) {
+            if (retainForCaller) it->second->retain();
+            return it->second.get();
+        }
     }
     // Decoding happens outside the lock so a worker and the main thread can
     // both load; if both load the same file the first one filed wins.
@@ -59,7 +68,12 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!texture) return nullptr;
     std::lock_guard<std::mutex> lock(_mutex);
     auto [it, inserted] = _textures.try_emplace(key, texture);
-    texture->release();  // the map holds it now (or the earlier one wins)
+    // The map holds the new texture now; its first reference becomes the
+    // caller's when one is asked for. When an earlier load won, nobody has
+    // seen ours and it goes.
+    if (inserted && retainForCaller) return texture;
+    texture->release();
+    if (retainForCaller) it->second->retain();
     return it->second.get();
 }
 
@@ -118,6 +132,7 @@ void TextureCache::workerLoop() {
 }
 
 int TextureCache::pumpAsyncLoads() {
+    releaseDeferred();
     int delivered = 0;
     while (true) {
         std::unique_ptr<Request> request;
@@ -148,8 +163,7 @@ size_t TextureCache::pendingAsyncLoads() const {
     return _requests.size();
 }
 
-Texture2D* TextureCache::textureForKey(const std::string& key) const {
-    std::lock_guard<std::mutex> lock(_mutex);
+Texture2D* TextureCache::findLocked(const std::string& key) const {
     auto it = _textures.find(key);
     if (it == _textures.end()) {
         std::string resolved = FileUtils::instance().fullPathForFilename(key);
@@ -157,6 +171,45 @@ Texture2D* TextureCache::textureForKey(const std::string& key) const {
         if (it == _textures.end()) return nullptr;
     }
     return it->second.get();
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return findLocked(key);
+}
+
+Texture2D* TextureCache::retainTextureForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    Texture2D* texture = findLocked(key);
+    if (texture) texture->retain();
+    return texture;
+}
+
+void TextureCache::releaseRetained(Texture2D* texture) {
+    if (!texture) return;
+    {
+        // Under the lock: removeUnusedTextures() reads the count under it.
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (texture->getReferenceCount() > 1) {
+            texture->release();
+            return;
+        }
+        // The last reference. Its GL name can only be deleted on the GL thread.
+        if (texture->isUploaded() && !RenderDevice::isGLThread()) {
+            _releaseOnMain.push_back(texture);
+            return;
+        }
+    }
+    texture->release();  // nobody else holds it any more
+}
+
+void TextureCache::releaseDeferred() {
+    std::vector<Texture2D*> dropped;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        dropped.swap(_releaseOnMain);
+    }
+    for (Texture2D* texture : dropped) texture->release();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
@@ -181,6 +234,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    releaseDeferred();
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto it = _textures.begin(); it != _textures.end();) {
         // The pool may hold an extra reference for a texture made this frame
@@ -195,6 +249,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    releaseDeferred();
     std::lock_guard<std::mutex> lock(_mutex);
     _textures.clear();
 }

@@ -9,11 +9,19 @@
 // at once, inside the request. A request keeps its target retained until its
 // callback has run.
 //
-// Thread rules: the map is guarded by a lock, so looking up and loading are
-// safe from a worker thread (a texture made there uploads on its first use
-// on the GL thread, never off it). Removal and pumpAsyncLoads() are main
-// thread only. removeUnusedTextures() drops every texture only the cache
-// holds; textures that nodes, frames, labels or render textures retain stay.
+// Thread rules: the map is guarded by a lock. addImage() and textureForKey()
+// answer a borrowed pointer, which only the main thread may use: a worker
+// could see it freed by a removeUnusedTextures() in between. A worker (the
+// preloader reading atlases) uses retainImage() / retainTextureForKey(),
+// which take the caller's reference under the lock, so a texture is never
+// handed out with a count that "remove unused" could take for the cache's
+// own; it gives the reference back with releaseRetained(), also under the
+// lock. A texture made on a worker uploads on its first use on the GL
+// thread, never off it, and a worker dropping the last reference of an
+// uploaded texture leaves the deletion to the main thread. Removal and
+// pumpAsyncLoads() are main thread only. removeUnusedTextures() drops every
+// texture only the cache holds; textures that nodes, frames, labels, atlas
+// pages or render textures retain stay.
 //
 // The frame drawer pumps the background loads once per frame before drawing;
 // tests call pumpAsyncLoads() themselves.
@@ -26,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -57,6 +66,19 @@ public:
     size_t pendingAsyncLoads() const;
 
     Texture2D* textureForKey(const std::string& key) const;
+
+    // Any thread. Like addImage(path) and textureForKey(), but the texture
+    // comes with one reference for the caller, taken under the cache's lock;
+    // give it back with releaseRetained(). Null (nothing retained) when
+    // there is no such image.
+    Texture2D* retainImage(const std::string& path);
+    Texture2D* retainTextureForKey(const std::string& key);
+    // Any thread. Drops one reference the caller holds, under the cache's
+    // lock. The last reference of an uploaded texture, dropped off the GL
+    // thread, is kept until the main thread next pumps or removes textures,
+    // so its GL name is deleted there.
+    void releaseRetained(Texture2D* texture);
+
     // Full path used as the key for an asset name.
     std::string keyForPath(const std::string& path) const;
     void removeTextureForKey(const std::string& key);
@@ -74,11 +96,16 @@ private:
         bool done = false;
     };
 
+    Texture2D* lookUpOrLoad(const std::string& path, bool retainForCaller);
+    Texture2D* findLocked(const std::string& key) const;
+    void releaseDeferred();
     void workerLoop();
     void stopWorker();
 
     mutable std::mutex _mutex;
     std::map<std::string, RefPtr<Texture2D>> _textures;
+    // Last references dropped by a worker; released on the main thread.
+    std::vector<Texture2D*> _releaseOnMain;
 
     // Background loading; requests are owned by the deque and referenced by
     // pointer from the worker (deque keeps addresses stable on push_back).

@@ -8,16 +8,17 @@ namespace eng {
 AtlasPageTextureHooks textureCacheAtlasPageHooks() {
     AtlasPageTextureHooks hooks;
     hooks.create = [](AtlasPage& page) {
-        Texture2D* texture = TextureCache::instance().addImage(page.path);
+        // May run on the preloader's worker: the page's reference is taken
+        // under the cache's lock, so a scene's "remove unused" cannot free it.
+        Texture2D* texture = TextureCache::instance().retainImage(page.path);
         if (!texture) return false;
-        texture->retain();
         page.texture = texture;
         page.width = static_cast<float>(texture->pixelsWide());
         page.height = static_cast<float>(texture->pixelsHigh());
         return true;
     };
     hooks.release = [](AtlasPage& page) {
-        if (page.texture) static_cast<Texture2D*>(page.texture)->release();
+        if (page.texture) TextureCache::instance().releaseRetained(static_cast<Texture2D*>(page.texture));
         page.texture = nullptr;
     };
     return hooks;

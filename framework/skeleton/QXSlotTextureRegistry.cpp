@@ -47,16 +47,18 @@ void QXSlotTextureRegistry::installAtlasPageHooks() {
         eng::AtlasPageTextureHooks hooks;
         hooks.create = [](eng::AtlasPage& page) {
             eng::Texture2D* texture = get(page.path);
-            if (!texture) texture = eng::TextureCache::instance().addImage(page.path);
+            if (texture)
+                texture->retain();
+            else  // retained under the cache's lock: this may run on the preloader's worker
+                texture = eng::TextureCache::instance().retainImage(page.path);
             if (!texture) return false;
-            texture->retain();
             page.texture = texture;
             page.width = static_cast<float>(texture->pixelsWide());
             page.height = static_cast<float>(texture->pixelsHigh());
             return true;
         };
         hooks.release = [](eng::AtlasPage& page) {
-            if (page.texture) static_cast<eng::Texture2D*>(page.texture)->release();
+            if (page.texture) eng::TextureCache::instance().releaseRetained(static_cast<eng::Texture2D*>(page.texture));
             page.texture = nullptr;
         };
         eng::setAtlasPageTextureHooks(std::move(hooks));

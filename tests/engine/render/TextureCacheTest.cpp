@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <GLES2/gl2.h>
 
 #include "engine/base/Boxed.h"
 #include "engine/base/Log.h"
@@ -115,6 +118,74 @@ TEST_F(TextureCacheTest, LoadingOnAWorkerThreadDefersTheUpload) {
     ASSERT_NE(fromWorker, nullptr);
     EXPECT_FALSE(fromWorker->isUploaded());
     EXPECT_NE(fromWorker->name(), 0u);  // first use on the GL thread uploads
+}
+
+// What an atlas page does on the preloader's worker: look up or load the
+// page image and keep a reference, while the main thread enters scenes and
+// drops unused textures. No GL context: the race is in the cache alone.
+TEST(TextureCacheWorkerTest, WorkerKeepsPagesWhileMainThreadRemovesUnused) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string pages[] = {fixture("quad4x2.png"), fixture("quadrants8.png")};
+    std::atomic<bool> done{false};
+    std::atomic<int> sizeMismatches{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const std::string& page = pages[i % 2];
+            Texture2D* texture = i % 3 == 0 ? cache.retainTextureForKey(page) : cache.retainImage(page);
+            if (!texture) continue;
+            if (texture->pixelsWide() != (i % 2 == 0 ? 4 : 8)) ++sizeMismatches;
+            cache.releaseRetained(texture);
+        }
+        done = true;
+    });
+    while (!done) cache.removeUnusedTextures();
+    worker.join();
+    EXPECT_EQ(sizeMismatches, 0);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureCount(), 0u);
+    cache.removeAllTextures();
+}
+
+TEST(TextureCacheWorkerTest, WorkerReferenceKeepsTheTextureUntilGivenBack) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string page = fixture("quadrants8.png");
+    Texture2D* loaded = nullptr;
+    Texture2D* lookedUp = nullptr;
+    std::thread worker([&] {
+        loaded = cache.retainImage(page);
+        lookedUp = cache.retainTextureForKey(page);
+    });
+    worker.join();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(lookedUp, loaded);
+    EXPECT_EQ(loaded->getReferenceCount(), 3u);  // the cache's and the worker's two
+    EXPECT_EQ(cache.retainImage(fixture("missing.png")), nullptr);
+    EXPECT_EQ(cache.retainTextureForKey(fixture("quad4x2.png")), nullptr);
+
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(page), loaded);
+    std::thread([&] { cache.releaseRetained(lookedUp); }).join();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(page), loaded);
+    // Given back, it is the cache's alone again and goes with the unused ones.
+    std::thread([&] { cache.releaseRetained(loaded); }).join();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureCount(), 0u);
+}
+
+// A worker can hold the last reference when a scene removed the texture from
+// the cache meanwhile; its GL name must then be deleted on the GL thread.
+TEST_F(TextureCacheTest, LastReferenceFromAWorkerIsDeletedOnTheGLThread) {
+    Texture2D* held = cache.retainImage(fixture("quad4x2.png"));
+    ASSERT_NE(held, nullptr);
+    unsigned name = held->name();
+    ASSERT_NE(name, 0u);
+    cache.removeTexture(held);
+    ASSERT_EQ(held->getReferenceCount(), 1u);
+    std::thread([&] { cache.releaseRetained(held); }).join();
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);  // not deleted (nor leaked) on the worker
+    cache.pumpAsyncLoads();
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
 }
 
 }  // namespace
