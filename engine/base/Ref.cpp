@@ -24,13 +24,14 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    assert(_referenceCount > 0 && "retain() on a destroyed object");
-    ++_referenceCount;
+    [[maybe_unused]] const unsigned before = _referenceCount.fetch_add(1, std::memory_order_relaxed);
+    assert(before > 0 && "retain() on a destroyed object");
 }
 
 void Ref::release() {
-    assert(_referenceCount > 0 && "release() on a destroyed object");
-    if (--_referenceCount == 0) delete this;
+    const unsigned before = _referenceCount.fetch_sub(1, std::memory_order_acq_rel);
+    assert(before > 0 && "release() on a destroyed object");
+    if (before == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

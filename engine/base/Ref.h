@@ -7,9 +7,10 @@
 // so a `create` factory can return an object nobody has retained yet.
 //
 // The pool is main-thread only. Objects made on a worker thread keep their one
-// reference and are handed over explicitly.
+// reference and are handed over explicitly. Counting itself is thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -27,7 +28,7 @@ public:
     void release();
     // Hands one reference to the auto-release pool; returns this.
     Ref* autorelease();
-    unsigned getReferenceCount() const { return _referenceCount; }
+    unsigned getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
 
     // Flag bits that engine services set on objects they track without
     // retaining them; the destructor tells those services the object is gone.
@@ -38,7 +39,9 @@ protected:
     Ref() = default;
 
 private:
-    unsigned _referenceCount = 1;
+    // Atomic: a texture may be retained by the loader's worker (under the
+    // texture cache's lock) while the main thread retains or releases it.
+    std::atomic<unsigned> _referenceCount{1};
     uint8_t _watchBits = 0;
 };
 
