@@ -113,7 +113,7 @@ bool UserDefaults::open(const std::string& path) {
         _path = path;
         return true;
     }
-    closeDatabase();
+    abandonDatabase();
     _values.clear();
     if (corrupt && setAside(path)) {
         corrupt = false;
@@ -121,7 +121,7 @@ bool UserDefaults::open(const std::string& path) {
             _path = path;
             return true;
         }
-        closeDatabase();
+        abandonDatabase();
         _values.clear();
     }
     // Keep the game running on defaults; whatever is on disk stays untouched.
@@ -140,6 +140,9 @@ bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
     sqlite3_extended_result_codes(_db, 1);
     // Another process (an old instance still shutting down) may hold the file briefly.
     sqlite3_busy_timeout(_db, 2000);
+    // Check before anything below writes: switching the journal mode or adding
+    // the table would change a damaged file that is to be set aside as found.
+    if (!checkHealth(path, corrupt)) return false;
     // WAL keeps a commit atomic under a kill; FULL makes it durable once flush() returns.
     const char* setup[] = {
         "PRAGMA journal_mode=WAL",
@@ -153,18 +156,26 @@ bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
             return false;
         }
     }
+    return true;
+}
+
+bool UserDefaults::checkHealth(const std::string& path, bool* corrupt) {
     sqlite3_stmt* check = nullptr;
-    code = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
-    bool healthy = code == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW &&
-                   std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
-    if (code != SQLITE_OK) *corrupt = isCorruptCode(code);
+    int code = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(check);
+    const unsigned char* verdict = code == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+    bool healthy = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
     sqlite3_finalize(check);
-    if (!healthy) {
+    if (healthy) return true;
+    // Only a verdict of damage sets the file aside; a lock held elsewhere or an
+    // I/O error says nothing about the data, and the file stays where it is.
+    if (code == SQLITE_ROW || isCorruptCode(code)) {
         ENG_LOGE(kTag, "integrity check of %s failed", path.c_str());
         *corrupt = true;
-        return false;
+    } else {
+        ENG_LOGE(kTag, "cannot check %s: %s", path.c_str(), sqlite3_errstr(code));
     }
-    return true;
+    return false;
 }
 
 bool UserDefaults::loadRows(bool* corrupt) {
@@ -210,6 +221,13 @@ bool UserDefaults::loadRows(bool* corrupt) {
 void UserDefaults::closeDatabase() {
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
+}
+
+void UserDefaults::abandonDatabase() {
+    // Closing normally would copy a WAL left behind into the main file and
+    // delete it; a store we could not use is left on disk exactly as found.
+    if (_db) sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeDatabase();
 }
 
 void UserDefaults::close() {

@@ -80,8 +80,10 @@ private:
     const Value* find(std::string_view key);
     void set(std::string_view key, Value value);
     bool openDatabase(const std::string& path, bool* corrupt);
+    bool checkHealth(const std::string& path, bool* corrupt);
     bool loadRows(bool* corrupt);
     void closeDatabase();
+    void abandonDatabase();
 
     sqlite3* _db = nullptr;
     bool _opened = false;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -160,34 +161,79 @@ TEST_F(UserDefaultsTest, OpensTheWritableFolderByDefault) {
     EXPECT_EQ(store.getInt("gold"), 5);
 }
 
+// Runs statements on a raw connection; for building stores in the shapes
+// other writers may leave them.
+void runSql(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    EXPECT_EQ(code, SQLITE_OK) << sql << ": " << (message ? message : "");
+    sqlite3_free(message);
+}
+
+// A store with enough rows to span many pages, in the given journal mode.
+void writeManyRows(const std::string& path, const char* journalMode) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    runSql(db, (std::string("PRAGMA journal_mode=") + journalMode).c_str());
+    runSql(db, "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value)");
+    runSql(db, "BEGIN");
+    for (int i = 0; i < 400; ++i) {
+        std::string sql = "INSERT OR REPLACE INTO data VALUES('key" + std::to_string(i) + "', '" +
+                          std::string(200, 'v') + "')";
+        runSql(db, sql.c_str());
+    }
+    runSql(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+enum class Damage {
+    Garbage,         // a file that is no database at all
+    WalStore,        // noise over the pages of a store in WAL mode
+    RollbackStore,   // the same for a store kept with a rollback journal
+    WalLeftByKill,   // noise over the pages, the last commit still in the WAL
+};
+
 struct DamageCase {
     const char* label;
-    bool keepDatabase;  // damage a real store instead of writing garbage
+    Damage damage;
 };
 
 TEST_F(UserDefaultsTest, DamagedStoreIsSetAsideAndDefaultsAnswered) {
-    const DamageCase cases[] = {{"not a database", false}, {"damaged pages", true}};
+    const DamageCase cases[] = {
+        {"not a database", Damage::Garbage},
+        {"damaged pages", Damage::WalStore},
+        {"damaged pages of a rollback-journal store", Damage::RollbackStore},
+        {"damaged pages with a WAL left by a kill", Damage::WalLeftByKill},
+    };
+    const std::string walPath = storePath() + "-wal";
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.label);
         for (const std::string& old : filesStartingWith(folder(), UserDefaults::kFileName))
             std::filesystem::remove(old);
         std::string damaged;
-        if (c.keepDatabase) {
-            {
-                UserDefaults store;
-                ASSERT_TRUE(store.open(storePath()));
-                for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(200, 'v'));
-                store.close();
+        std::string wal;  // the WAL as the damaged store left it, when it has one
+        if (c.damage == Damage::Garbage) {
+            damaged = "these are not the bytes of a database, but the player's data may be here\n";
+            std::ofstream(storePath(), std::ios::binary) << damaged;
+        } else {
+            writeManyRows(storePath(), c.damage == Damage::RollbackStore ? "DELETE" : "WAL");
+            if (c.damage == Damage::WalLeftByKill) {
+                // A writer that never closed: its last commit lives only in the WAL.
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                runSql(db, "UPDATE data SET value = 'late' WHERE key = 'key7'");
+                sqlite3_close(db);
+                wal = readAll(walPath);
+                ASSERT_FALSE(wal.empty());
             }
+            ASSERT_FALSE(std::filesystem::exists(storePath() + "-journal"));
             // Overwrite everything after the first page: the schema says the
             // table is there, its pages are noise.
             damaged = readAll(storePath());
             ASSERT_GT(damaged.size(), 8192u);
             for (size_t i = 4096; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7);
             std::ofstream(storePath(), std::ios::binary | std::ios::trunc) << damaged;
-        } else {
-            damaged = "these are not the bytes of a database, but the player's data may be here\n";
-            std::ofstream(storePath(), std::ios::binary) << damaged;
         }
 
         LogCapture log;
@@ -197,11 +243,21 @@ TEST_F(UserDefaultsTest, DamagedStoreIsSetAsideAndDefaultsAnswered) {
         EXPECT_TRUE(store.getBool("isFirstRunAfterInstall", true));
         EXPECT_TRUE(log.contains("set aside"));
 
+        // The damaged file, and its WAL, are kept exactly as they were found:
+        // nothing may be written into them before they are set aside.
         std::vector<std::string> kept = filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-");
         ASSERT_FALSE(kept.empty());
-        bool original = false;
-        for (const std::string& path : kept) original = original || readAll(path) == damaged;
-        EXPECT_TRUE(original) << "the damaged file must be kept as it was";
+        std::string keptMain;
+        std::string keptWal;
+        for (const std::string& path : kept) {
+            if (path.size() > 4 && path.compare(path.size() - 4, 4, "-wal") == 0) keptWal = readAll(path);
+            else if (path.find("-shm") == std::string::npos && path.find("-journal") == std::string::npos)
+                keptMain = readAll(path);
+        }
+        EXPECT_TRUE(keptMain == damaged) << "the damaged file must be kept as it was";
+        if (!wal.empty()) {
+            EXPECT_TRUE(keptWal == wal) << "the damaged store's WAL must be kept as it was";
+        }
 
         // The fresh store works normally.
         store.setInt("gold", 9);
@@ -210,7 +266,65 @@ TEST_F(UserDefaultsTest, DamagedStoreIsSetAsideAndDefaultsAnswered) {
         UserDefaults again;
         ASSERT_TRUE(again.open(storePath()));
         EXPECT_EQ(again.getInt("gold"), 9);
+        EXPECT_EQ(again.getInt("key1", -1), -1);
     }
+}
+
+// A store another process holds locked is healthy: it runs in memory for
+// this run and is neither set aside nor changed.
+TEST_F(UserDefaultsTest, LockedStoreIsNotMistakenForADamagedOne) {
+    {
+        UserDefaults store;
+        ASSERT_TRUE(store.open(storePath()));
+        store.setInt("gold", 77);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &holder), SQLITE_OK);
+    runSql(holder, "PRAGMA locking_mode=EXCLUSIVE");
+    runSql(holder, "BEGIN EXCLUSIVE");
+    {
+        LogCapture log;
+        UserDefaults store;
+        EXPECT_FALSE(store.open(storePath()));
+        EXPECT_EQ(store.getInt("gold", -1), -1);
+        EXPECT_FALSE(log.contains("set aside"));
+        EXPECT_FALSE(log.text().empty());
+    }
+    runSql(holder, "COMMIT");
+    sqlite3_close(holder);
+    EXPECT_TRUE(filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-").empty());
+    UserDefaults store;
+    ASSERT_TRUE(store.open(storePath()));
+    EXPECT_EQ(store.getInt("gold"), 77);
+}
+
+// A flush that cannot write (another connection holds the write lock) is
+// reported as failed and loses nothing: the next flush writes the values.
+TEST_F(UserDefaultsTest, FailedFlushKeepsTheValuesForTheNextTry) {
+    UserDefaults writer;
+    ASSERT_TRUE(writer.open(storePath()));
+    writer.setInt("gold", 150);
+    ASSERT_TRUE(writer.flush());
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &holder), SQLITE_OK);
+    runSql(holder, "BEGIN IMMEDIATE");
+    writer.setInt("gold", 160);
+    writer.setBool("24starFlag", true);
+    {
+        LogCapture log;
+        EXPECT_FALSE(writer.flush());
+        EXPECT_FALSE(log.text().empty());
+    }
+    EXPECT_EQ(writer.getInt("gold"), 160);
+    runSql(holder, "COMMIT");
+    sqlite3_close(holder);
+
+    EXPECT_TRUE(writer.flush());
+    UserDefaults reader;
+    ASSERT_TRUE(reader.open(storePath()));
+    EXPECT_EQ(reader.getInt("gold"), 160);
+    EXPECT_TRUE(reader.getBool("24starFlag", false));
 }
 
 TEST_F(UserDefaultsTest, UnusableLocationRunsInMemory) {
