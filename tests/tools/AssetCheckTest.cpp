@@ -139,6 +139,7 @@ TEST(AssetManifest, RefusesBadLinesNamingTheLine) {
         {"scene x built\n  rows 1\n", ":2: an indented line needs an entry above it"},
         {"scene x built\nimage a.png min=12\n", ":2: cannot read image bound 'min=12'"},
         {"scene x built\ngadget a\n", ":2: unknown entry 'gadget'"},
+        {"scene x built\nlayout a.json\n  key k Panel hidden shown\n", ":3: key 'k' cannot be both hidden and shown"},
     };
     for (const auto& c : cases) {
         Manifest m;
@@ -192,6 +193,15 @@ TEST(AssetChecker, ReportsEachMissingOrWrongThing) {
         {"skipped kind hides its key", [](Fixture& f) { f.replace("", "key inner Label", "key skipped"); }, "lay.json", "missing key 'skipped'"},
         {"must be hidden", [](Fixture& f) { f.replace("", "key pic ImageView child", "key pic ImageView hidden"); },
          "lay.json", "key 'pic' must be hidden"},
+        {"must be visible", [](Fixture& f) { f.replace("", "key secret ImageView hidden", "key secret ImageView shown"); },
+         "lay.json", "key 'secret' must be visible"},
+        // The loader's boolean reading: any present value but true hides the widget.
+        {"visible written as a number hides",
+         [](Fixture& f) {
+             f.replace("", "key secret ImageView hidden", "key secret ImageView shown");
+             f.replace("lay.json", "\"visible\": false", "\"visible\": 1");
+         },
+         "lay.json", "key 'secret' must be visible"},
         {"must be a root child", [](Fixture& f) { f.replace("", "key inner Label", "key inner Label child"); },
          "lay.json", "key 'inner' must be a direct child"},
         {"classname twice", [](Fixture& f) { f.replace("lay.json", "\"classname\": \"Label\", \"name\": \"count\"", "\"classname\": \"Text\", \"name\": \"count\""); },
@@ -210,16 +220,27 @@ TEST(AssetChecker, ReportsEachMissingOrWrongThing) {
         {"missing slot, bone, event", [](Fixture& f) { f.replace("", "event ping", "event pong"); }, "sk.json", "missing event 'pong'"},
         {"atlas without leading empty line", [](Fixture& f) { f.files["sk.atlas"].erase(0, 1); }, "sk.atlas", "begin with an empty line"},
         {"atlas without final line feed", [](Fixture& f) { f.files["sk.atlas"].pop_back(); }, "sk.atlas", "end with a line feed"},
+        {"atlas with carriage returns", [](Fixture& f) { f.replace("sk.atlas", "box\n", "box\r\n"); }, "sk.atlas", "line feeds only"},
         {"atlas page missing", [](Fixture& f) { f.files.erase("sk.png"); }, "sk.atlas", "atlas page image is missing: sk.png"},
         {"attachment region missing", [](Fixture& f) { f.replace("sk.atlas", "box\n", "lid\n"); }, "sk.json", "skeleton refused"},
         {"missing plist key", [](Fixture& f) { f.replace("", "key sub/x", "key sub/y"); }, "p.plist", "missing key 'sub/y'"},
         {"endless particles where finite needed", [](Fixture& f) { f.replace("", "key sub/x", "key sub/x\n  finite"); },
+         "p.plist", "'duration' must be finite"},
+        // The particle reader takes a missing duration as endless.
+        {"finite particles without a duration",
+         [](Fixture& f) {
+             f.replace("", "key sub/x", "key sub/x\n  finite");
+             f.replace("p.plist", "<key>duration</key><real>-1</real>", "");
+         },
          "p.plist", "'duration' must be finite"},
         {"broken plist", [](Fixture& f) { f.files["p.plist"] = "<plist><dict><key>a</key>"; }, "p.plist", "not a property-list dictionary"},
         {"missing row", [](Fixture& f) { f.replace("", "rows 1 2", "rows 1 2 3"); }, "t.csv", "missing row '3'"},
         {"header row is not a level", [](Fixture& f) { f.replace("", "rows 1 2", "rows level"); }, "t.csv", "missing row 'level'"},
         {"empty cell", [](Fixture& f) { f.replace("t.csv", "2,\"{3}\"", "2,"); }, "t.csv", "row 2 has an empty cell"},
         {"too few columns", [](Fixture& f) { f.replace("", "columns 2", "columns 3"); }, "t.csv", "row 0 has 2 cells, needs 3"},
+        {"too many columns", [](Fixture& f) { f.replace("", "columns 2", "columns 1"); }, "t.csv", "row 0 has 2 cells, needs 1"},
+        {"comma cell left unquoted", [](Fixture& f) { f.replace("t.csv", "1,\"{1,2}\"", "1,{1,2}"); }, "t.csv",
+         "row 1 has 3 cells, needs 2"},
         {"carriage returns", [](Fixture& f) { f.replace("t.csv", "1,", "1,\r"); }, "t.csv", "carriage returns"},
     };
     for (const auto& c : cases) {
@@ -258,4 +279,68 @@ TEST(AssetChecker, ThePackMeetsTheManifest) {
     for (const auto& f : r.findings)
         if (!f.pending) errors += f.scene + ": " + f.path + ": " + f.message + "\n";
     EXPECT_EQ(r.errorCount(), 0) << errors;
+}
+
+// The real manifest on a copy of the real pack with one shared requirement broken:
+// each must come out as an error of the built "shared" scene, not as pending.
+TEST(AssetChecker, BrokenSharedEntriesOfTheRealPackAreErrors) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+        const char* path;
+        const char* message;
+    };
+    auto edit = [](const fs::path& file, const std::string& after, const std::string& from, const std::string& to) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = text.find(after);
+        ASSERT_NE(at, std::string::npos) << file << ": " << after;
+        at = text.find(from, at);
+        ASSERT_NE(at, std::string::npos) << file << ": " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    const Case cases[] = {
+        {"shared sound", [](const fs::path& d) { fs::remove(d / "sound/timer.mp3"); }, "sound/timer.mp3", "missing file"},
+        {"menu open look", [](const fs::path& d) { fs::remove(d / "button/menu_opened.png"); }, "button/menu_opened.png",
+         "missing file"},
+        {"countdown page", [](const fs::path& d) { fs::remove(d / "game/common/skeleton/123.png"); },
+         "game/common/skeleton/123.atlas", "atlas page image is missing"},
+        {"prompt key",
+         [&](const fs::path& d) { edit(d / "game/common/gamePopup_start.json", "", "\"frame001_01\"", "\"frame001_1\""); },
+         "game/common/gamePopup_start.json", "missing key 'frame001_01'"},
+        {"coin counter key", [&](const fs::path& d) { edit(d / "game/common/map_10.json", "", "\"number\"", "\"numbers\""); },
+         "game/common/map_10.json", "missing key 'number'"},
+        {"loading layer hidden",
+         [&](const fs::path& d) {
+             edit(d / "game/common/loading.json", "\"layer_003\"", "\"visible\": true", "\"visible\": false");
+         },
+         "game/common/loading.json", "key 'layer_003' must be visible"},
+        {"prompt picture shown",
+         [&](const fs::path& d) {
+             edit(d / "game/common/gamePopup_howToPlay.json", "\"name\": \"skeet\"", "\"visible\": false", "\"visible\": true");
+         },
+         "game/common/gamePopup_howToPlay.json", "key 'skeet' must be hidden"},
+        {"endless tap fireworks",
+         [&](const fs::path& d) { edit(d / "particles/fireworks.plist", "<key>duration</key>", "<real>0.4</real>", "<real>-1</real>"); },
+         "particles/fireworks.plist", "'duration' must be finite"},
+        {"ring table row", [&](const fs::path& d) { edit(d / "synthetic/ring.csv", "", "lv.6,", "lv.7,"); },
+         "synthetic/ring.csv", "missing row 'lv.6'"},
+    };
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(tptool::loadManifest(std::string(TP_SOURCE_DIR) + "/tools/assets/manifest", m, error)) << error;
+    const fs::path dir = fs::temp_directory_path() / ("tp-assetcheck-pack-" + std::to_string(getpid()));
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::copy(TP_ASSETS_DIR, dir, fs::copy_options::recursive);
+        c.change(dir);
+        CheckReport r = tptool::checkAssets(m, dir.string());
+        bool found = false;
+        for (const auto& f : r.findings)
+            found |= !f.pending && f.scene == "shared" && f.path == c.path && f.message.find(c.message) != std::string::npos;
+        EXPECT_TRUE(found) << c.name << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(r);
+        EXPECT_TRUE(r.failed()) << c.name;
+    }
+    fs::remove_all(dir);
 }

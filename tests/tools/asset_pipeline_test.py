@@ -145,6 +145,8 @@ class TableTest(unittest.TestCase):
             (b"a,b\n1,\n", "empty cell"),
             (b"a,b\n1,\xc3\xa9\n", "ASCII"),
             (b"a,b\n", "at least one data row"),
+            (b"level,places\n1,{1,2}\n", "2 (double-quote a cell"),
+            (b"a,b,c\n1,2\n", "2 cells, the header has 3"),
         ]
         for data, message in cases:
             with self.assertRaises(BuildError) as cm:
@@ -225,6 +227,32 @@ class SharedSceneTest(unittest.TestCase):
             self.assertTrue(15 <= tune.length_seconds() <= 40, "%s lasts %.1f s" % (name, tune.length_seconds()))
         melodies = {repr(t.voices()[0]) for t in tunes.values()}
         self.assertEqual(len(melodies), 9)
+
+
+class BuildRulesTest(unittest.TestCase):
+    """The build itself on small source trees (level tables only, so no external tools)."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def build(self, tables):
+        src = os.path.join(self.dir, "src")
+        for scene, names in tables.items():
+            os.makedirs(os.path.join(src, scene, "tables"))
+            for name in names:
+                with open(os.path.join(src, scene, "tables", name), "w") as f:
+                    f.write("level,reward\n1,%d\n" % len(scene))
+        return subprocess.run([sys.executable, os.path.join(ROOT, "tools", "assets", "build.py"), "--src", src,
+                               "--assets", os.path.join(self.dir, "out")], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def test_two_scenes_making_one_file_is_an_error(self):
+        # Each would replace the other's file on every run.
+        r = self.build({"a": ["x.csv"], "bb": ["x.csv"]})
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"synthetic/x.csv is made by both a:table:synthetic/x.csv and bb:table:synthetic/x.csv", r.stderr)
 
 
 @unittest.skipUnless(all(shutil.which(t) for t in ("rsvg-convert", "sox", "lame")), "asset tools not installed")

@@ -78,6 +78,8 @@ def scene_jobs(folder, assets):
     art = dict(getattr(mod, "ART", {}))
     for p in sorted(glob.glob(os.path.join(folder, "art", "**", "*.svg"), recursive=True)):
         out = rel(p, os.path.join(folder, "art"))[:-4] + ".png"
+        if out in art:
+            raise BuildError("%s: %s is also made by a recipe in scene.py" % (p, out))
         art[out] = (lambda p=p: read(p).decode("utf-8"))
     for out in sorted(art):
         fn = art[out]
@@ -183,6 +185,14 @@ def scene_jobs(folder, assets):
     return jobs
 
 
+def claim(writers, ident, outputs):
+    """Two jobs writing one file would silently replace each other's output."""
+    for o in outputs:
+        if o in writers:
+            raise BuildError("%s is made by both %s and %s" % (o, writers[o], ident))
+        writers[o] = ident
+
+
 def main():
     ap = argparse.ArgumentParser(description="Regenerate the asset pack.")
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
@@ -207,6 +217,7 @@ def main():
                 scene = os.path.basename(folder)
                 jobs += [(scene, j) for j in scene_jobs(folder, assets)]
         names = set()
+        writers = {}    # output path -> the job that makes it
         for phase in PHASES:
             for scene, job in [x for x in jobs if x[1].phase == phase]:
                 ident = "%s:%s:%s" % (scene, job.phase, job.name)
@@ -218,10 +229,12 @@ def main():
                 if (not args.force and old and old["key"] == key and all(
                         os.path.isfile(os.path.join(assets, o)) and sha256_bytes(read(os.path.join(assets, o))) == h
                         for o, h in old["outputs"].items())):
+                    claim(writers, ident, old["outputs"])
                     new_stamps[ident] = old
                     skipped += 1
                     continue
                 outputs = job.run_fn()
+                claim(writers, ident, outputs)
                 for o, data in outputs.items():
                     if write_bytes(os.path.join(assets, o), data) and args.verbose:
                         print("wrote", o)

@@ -192,8 +192,9 @@ private:
         if (optKind != kind)
             add(path, "widget '" + name + "' says " + kind + " but its options say '" + optKind + "'");
         if (depth > 0) {
+            // As the loader reads it: absent means visible, any present value but true hides.
             const cJSON* vis = member(opts, "visible");
-            Widget info{kind, !cJSON_IsBool(vis) || cJSON_IsTrue(vis), depth == 1};
+            Widget info{kind, vis == nullptr || cJSON_IsTrue(vis), depth == 1};
             if (!name.empty()) keys.emplace(name, info);
         }
         if (!sheets) {
@@ -269,6 +270,7 @@ private:
                 add(e.path, "key '" + k.name + "' is " + w.kind + ", expected " + want);
             }
             if (k.hidden && w.visible) add(e.path, "key '" + k.name + "' must be hidden in the layout");
+            if (k.shown && !w.visible) add(e.path, "key '" + k.name + "' must be visible in the layout");
             if (k.child && !w.rootChild) add(e.path, "key '" + k.name + "' must be a direct child of the root");
         }
         for (const auto& prefix : e.prefixes) {
@@ -286,6 +288,7 @@ private:
         if (!load(e.secondPath, atlasText)) return;
         if (atlasText.empty() || atlasText[0] != '\n') add(e.secondPath, "atlas must begin with an empty line");
         if (atlasText.empty() || atlasText.back() != '\n') add(e.secondPath, "atlas must end with a line feed");
+        if (atlasText.find('\r') != std::string::npos) add(e.secondPath, "atlas must use line feeds only");
         std::unique_ptr<eng::Atlas> atlas;
         {
             LogCollector log;
@@ -358,7 +361,9 @@ private:
             }
             if (!found) add(e.path, "missing key '" + k.name + "'");
         }
-        if (e.finite && root["duration"].asFloat() < 0.0f) add(e.path, "'duration' must be finite (>= 0)");
+        // The particle reader takes a missing "duration" as -1: endless.
+        if (e.finite && (!root.contains("duration") || root["duration"].asFloat() < 0.0f))
+            add(e.path, "'duration' must be finite (>= 0)");
         const std::string& texture = root["textureFileName"].asString();
         if (!texture.empty()) {
             std::string dir = fs::path(e.path).parent_path().string();
@@ -411,7 +416,9 @@ private:
             return;
         }
         for (size_t r = 0; r < rows.size(); ++r) {
-            if (e.columns && static_cast<int>(rows[r].size()) < e.columns)
+            // Exactly: an extra cell is most often a comma cell left unquoted, which
+            // shifts every later column of the row.
+            if (e.columns && static_cast<int>(rows[r].size()) != e.columns)
                 add(e.path, "row " + std::to_string(r) + " has " + std::to_string(rows[r].size()) + " cells, needs " +
                                 std::to_string(e.columns));
             for (const auto& c : rows[r])

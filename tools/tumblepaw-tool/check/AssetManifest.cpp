@@ -118,12 +118,14 @@ bool parseManifest(const std::string& text, const std::string& sourceName, Manif
         const std::string& what = w[0];
         using T = ManifestEntry::Type;
         if (entry->type == T::Layout && what == "key") {
-            if (w.size() < 2) return fail("expected 'key NAME [KIND|KIND] [hidden] [child]'");
+            if (w.size() < 2) return fail("expected 'key NAME [KIND|KIND] [hidden|shown] [child]'");
             ManifestKey k;
             k.name = w[1];
             for (size_t i = 2; i < w.size(); ++i) {
                 if (w[i] == "hidden") {
                     k.hidden = true;
+                } else if (w[i] == "shown") {
+                    k.shown = true;
                 } else if (w[i] == "child") {
                     k.child = true;
                 } else {
@@ -134,6 +136,7 @@ bool parseManifest(const std::string& text, const std::string& sourceName, Manif
                     }
                 }
             }
+            if (k.hidden && k.shown) return fail("key '" + k.name + "' cannot be both hidden and shown");
             entry->keys.push_back(std::move(k));
         } else if (entry->type == T::Layout && what == "root") {
             if (w.size() != 2 || !parseSize(w[1], entry->rootWidth, entry->rootHeight)) return fail("expected 'root WxH'");
@@ -153,7 +156,9 @@ bool parseManifest(const std::string& text, const std::string& sourceName, Manif
             if (w.size() == 3) entry->finiteAnimations.push_back(w[1]);
         } else if (entry->type == T::Plist && what == "key") {
             if (w.size() != 2) return fail("expected 'key PATH'");
-            entry->keys.push_back({w[1], {}, false, false});
+            ManifestKey k;
+            k.name = w[1];
+            entry->keys.push_back(std::move(k));
         } else if (entry->type == T::Plist && what == "finite") {
             entry->finite = true;
         } else if (entry->type == T::Csv && what == "rows") {

@@ -9,6 +9,7 @@
 //   layout game/common/clock.json
 //     key time Label                   # kinds joined by "|" accept any of them
 //     key clock003 ImageView hidden    # "hidden": visible must be false; "child": direct child of the root
+//     key layer_001 Panel shown        # "shown": visible must be true (the code never shows it)
 //     root 140x140                     # size of the root panel
 //     prefix facilities                # keys starting with this must be listed here
 //   skeleton game/common/skeleton/123.json game/common/skeleton/123.atlas
@@ -20,7 +21,7 @@
 //     finite                           # "duration" must be >= 0
 //   csv synthetic/ring.csv
 //     rows lv.1 lv.2                   # keys in column 0
-//     columns 3                        # cells in every row
+//     columns 3                        # cells in every row, header included
 //
 // Parsing only: AssetChecker applies the entries to a pack. A bad line is a
 // parse error naming the file and line; the whole manifest is then refused.
@@ -35,6 +36,7 @@ struct ManifestKey {
     std::string name;
     std::vector<std::string> kinds;  // empty: any kind
     bool hidden = false;
+    bool shown = false;
     bool child = false;
 };
 
