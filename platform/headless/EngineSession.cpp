@@ -87,6 +87,7 @@ bool EngineSession::start(std::unique_ptr<eng::GLContext> gl, std::unique_ptr<en
         return false;
     }
     director.setFrameDrawer(_renderer.get());
+    _inBackground = false;
     _app = std::move(app);
     if (!_app || !_app->applicationDidFinishLaunching()) {
         error = "the application did not launch";
@@ -114,12 +115,22 @@ void EngineSession::stop() {
 }
 
 void EngineSession::enterBackground() {
+    if (_inBackground) {
+        ENG_LOGD(kTag, "already in the background; nothing to tell the application");
+        return;
+    }
+    _inBackground = true;
     if (_app) _app->applicationDidEnterBackground();
     // What a later crash in the background would otherwise lose.
     eng::UserDefaults::instance().flush();
 }
 
 void EngineSession::enterForeground() {
+    if (!_inBackground) {
+        ENG_LOGD(kTag, "already in the foreground; nothing to tell the application");
+        return;
+    }
+    _inBackground = false;
     if (_app) _app->applicationWillEnterForeground();
 }
 

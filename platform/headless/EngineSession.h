@@ -64,9 +64,13 @@ public:
     eng::Renderer& renderer() { return *_renderer; }
     eng::GLContext& gl() { return *_gl; }
 
-    // Platform hooks: the store is committed on the way to the background.
+    // Platform hooks: the application hears of changes only, so a second
+    // "background" in a row, or a "foreground" while in the foreground, does
+    // nothing (one log line). The store is committed on the way to the
+    // background.
     void enterBackground();
     void enterForeground();
+    bool isInBackground() const { return _inBackground; }
 
     // PNG of the screen framebuffer; false with a reason.
     bool saveScreenshot(const std::string& path, std::string& error);
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<eng::GLContext> _gl;
     std::unique_ptr<eng::Renderer> _renderer;
     std::unique_ptr<eng::Application> _app;
+    bool _inBackground = false;
 };
 
 // The class names of the running scene and of its direct children ("DemoScene",

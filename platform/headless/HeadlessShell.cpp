@@ -8,16 +8,29 @@
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/runner/ScriptRunner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace platform {
 
 namespace {
 constexpr const char* kTag = "Headless";
+
+// The out folder exists (made when missing) and takes new files. Checked
+// before anything runs, so a bad --out is a user error and never a run that
+// "passes" without its run.log and shots.
+bool prepareOutFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return std::filesystem::is_directory(dir, error) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
+}  // namespace
 
 HeadlessTarget::HeadlessTarget(EngineSession& session, eng::ManualClock& clock, const ShellSetup& setup)
     : _session(session), _clock(clock), _setup(setup) {}
@@ -80,8 +93,11 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
     }
     std::string scriptText;
     if (!options.script.empty()) {
+        std::error_code fsError;
+        // A folder opens like a file here and reads as nothing: an empty run
+        // that passes. It is a user error like a missing file.
         std::ifstream in(options.script, std::ios::binary);
-        if (!in) {
+        if (!in || std::filesystem::is_directory(options.script, fsError)) {
             std::fprintf(stderr, "tumblepaw: cannot read the script '%s'\n", options.script.c_str());
             return 2;
         }
@@ -89,10 +105,15 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
         text << in.rdbuf();
         scriptText = text.str();
     }
+    if (!options.outDir.empty() && !prepareOutFolder(options.outDir)) {
+        std::fprintf(stderr, "tumblepaw: cannot use '%s' as the out folder\n", options.outDir.c_str());
+        return 2;
+    }
 
     eng::ManualClock clock;
     eng::setEngineClock(&clock);
     eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
+    ENG_LOGD(kTag, "audio: %s (headless runs are silent)", eng::AudioEngine::instance().backend().name());
 
     // Whatever draws on the C library's generators follows --seed too.
     std::srand(options.seed);

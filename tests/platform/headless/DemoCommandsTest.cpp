@@ -89,6 +89,18 @@ TEST_F(DemoCommandsTest, KeysAndBackgroundReachTheApplication) {
     EXPECT_NE(layer()->carousel()->getRotation(), angle);
 }
 
+TEST_F(DemoCommandsTest, OnlyChangesOfBackgroundAndForegroundReachTheApplication) {
+    ASSERT_EQ(play("foreground"), 0);
+    EXPECT_EQ(demoApp->foregroundCount(), 0) << "the program starts in the foreground";
+    EXPECT_TRUE(eng::Director::instance().isAnimating());
+    ASSERT_EQ(play("background\nbackground\nwait 0.5"), 0);
+    EXPECT_EQ(demoApp->backgroundCount(), 1);
+    ASSERT_EQ(play("foreground\nforeground\nbackground\nforeground"), 0);
+    EXPECT_EQ(demoApp->foregroundCount(), 2);
+    EXPECT_EQ(demoApp->backgroundCount(), 2);
+    EXPECT_TRUE(eng::Director::instance().isAnimating());
+}
+
 TEST_F(DemoCommandsTest, ExpectationsOnTheDemo) {
     struct Case { const char* script; const char* failure; };
     for (Case c : {Case{"expect-scene DemoScene", ""}, Case{"expect-scene DemoLayer", ""},

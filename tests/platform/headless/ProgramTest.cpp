@@ -79,17 +79,25 @@ TEST_F(ProgramTest, FailedExpectationsAreReportedAndExitNonZero) {
         << r.output;
     EXPECT_NE(r.output.find("demo_failing.script:4: expect-sound coin: expected effect coin"), std::string::npos);
     EXPECT_NE(r.output.find("still running"), std::string::npos) << "the run goes on after a failure";
+    EXPECT_NE(r.output.find("audio: recording"), std::string::npos) << "the audio backend is named in the log";
     EXPECT_NE(readFile(dir / "o" / "run.log").find("result: 2 failed"), std::string::npos);
 }
 
 TEST_F(ProgramTest, UserErrorsGiveOneClearLine) {
     struct Case { std::string args; int exitCode; const char* line; };
+    std::ofstream(dir / "taken") << "a file, not a folder";
     for (const Case& c : std::vector<Case>{
              {"--headless --frames many", 2, "tumblepaw: --frames must be a whole number"},
              {"--headless --wobble", 2, "tumblepaw: unknown option '--wobble' (see --help)"},
              {"--headless --assets /nonexistent/assets", 2, "tumblepaw: assets folder not found: '/nonexistent/assets'"},
              {"--headless --script /nonexistent/s.script", 2, "tumblepaw: cannot read the script '/nonexistent/s.script'"},
              {"--headless --script '" + script("demo_broken.script") + "'", 2, "demo_broken.script:2: wait: SECONDS must be"},
+             // A folder reads as an empty script, an unusable out folder loses run.log: neither
+             // may end as a run that passed.
+             {"--headless --script '" + dir.string() + "'", 2, "tumblepaw: cannot read the script '"},
+             {"--headless --script '" + script("demo_failing.script") + "' --out '" + (dir / "taken").string() + "'", 2,
+              "tumblepaw: cannot use '"},
+             {"--headless --frames 1 --out '" + (dir / "taken" / "below").string() + "'", 2, "tumblepaw: cannot use '"},
              {"--help", 0, "usage: tumblepaw"},
          }) {
         Outcome r = run(c.args);
