@@ -209,10 +209,12 @@ int runWindow(const ProgramOptions& options, const ShellSetup& setup) {
             eng::Director& director = eng::Director::instance();
             double previous = seconds();
             for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-                if (!loop.pumpEvents() || director.isEnding()) break;
+                if (!loop.pumpEvents()) break;
+                // An event may end the main loop: the frame is still finished.
                 double now = seconds();
                 director.mainLoop(float(now - previous));
                 previous = now;
+                if (director.isEnding()) break;
                 // Pace to the animation interval; vsync may already have waited.
                 double spare = director.getAnimationInterval() - (seconds() - now);
                 if (spare > 0.0005) SDL_Delay(Uint32(spare * 1000.0));

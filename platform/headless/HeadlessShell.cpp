@@ -41,11 +41,21 @@ bool HeadlessTarget::ended() const { return eng::Director::instance().isEnding()
 
 void HeadlessTarget::stepFrame() {
     if (ended()) return;
+    runFrame();
+}
+
+void HeadlessTarget::runFrame() {
     // The clock moves first so that everything the frame reads sees its time.
     double dt = frameInterval();
     _clock.advance(dt);
     eng::Director::instance().mainLoop(static_cast<float>(dt));
     ++_frames;
+}
+
+void HeadlessTarget::finishFrameIfEventEnded(bool endedBefore) {
+    // Events are the first step of a frame: when one ends the main loop, the
+    // program still finishes that frame (tick, scene switch, drawing).
+    if (!endedBefore && ended()) runFrame();
 }
 
 void HeadlessTarget::touch(TouchStep step, const std::vector<ScriptTouch>& touches) {
@@ -62,11 +72,15 @@ void HeadlessTarget::touch(TouchStep step, const std::vector<ScriptTouch>& touch
     eng::TouchPhase phase = step == TouchStep::Down   ? eng::TouchPhase::Began
                             : step == TouchStep::Move ? eng::TouchPhase::Moved
                                                       : eng::TouchPhase::Ended;
+    const bool endedBefore = ended();
     director.handleTouches(phase, ids.data(), xs.data(), ys.data(), static_cast<int>(ids.size()));
+    finishFrameIfEventEnded(endedBefore);
 }
 
 void HeadlessTarget::key(ScriptKey key) {
+    const bool endedBefore = ended();
     eng::Director::instance().handleKey(key == ScriptKey::Back ? eng::Key::Back : eng::Key::Menu);
+    finishFrameIfEventEnded(endedBefore);
 }
 
 void HeadlessTarget::enterBackground() { _session.enterBackground(); }

@@ -45,6 +45,9 @@ public:
     bool ended() const;
 
 private:
+    void runFrame();
+    void finishFrameIfEventEnded(bool endedBefore);
+
     EngineSession& _session;
     eng::ManualClock& _clock;
     const ShellSetup& _setup;
