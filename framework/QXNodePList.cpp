@@ -77,6 +77,16 @@ void QXNodePList::clearKeys() {
     rects.clear();
 }
 
+eng::PlistValue QXNodePList::readLayoutRoot(const std::string& file) {
+    clearKeys();
+    eng::PlistValue root = eng::readPlistFile(file);
+    if (root.isDictionary() && root.size() > 0) return root;
+    ENG_LOGW(kLogTag, "layout '%s' is missing or empty", file.c_str());
+    if (eng::Node* container = getNodeInstance()) container->removeAllChildren(true);
+    clearKeys();
+    return {};
+}
+
 void QXNodePList::readSubSpritesAndRects(const eng::PlistValue& root, bool lazy) {
     eng::Node* container = getNodeInstance();
     const eng::PlistValue& subs = root["subSprite"];

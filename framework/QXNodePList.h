@@ -72,6 +72,10 @@ public:
 
 protected:
     void clearKeys();
+    // Steps 1 and 5 of reading a layout: clear the keys and load the file as a
+    // dictionary; a missing or empty file removes the children, clears the
+    // keys, logs and answers null.
+    eng::PlistValue readLayoutRoot(const std::string& file);
     // The menu while it is still a child of the container, else null (its
     // children may have been removed since, for example by reading a layout
     // again).

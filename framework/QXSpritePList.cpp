@@ -1,6 +1,5 @@
 #include "framework/QXSpritePList.h"
 
-#include "engine/base/Log.h"
 #include "engine/io/Plist.h"
 
 QXSpritePList* QXSpritePList::create(const std::string& file, bool lazy) {
@@ -14,14 +13,8 @@ QXSpritePList* QXSpritePList::create(const std::string& file, bool lazy) {
 }
 
 bool QXSpritePList::initFromPListFile(const std::string& file, bool lazy) {
-    clearKeys();
-    const eng::PlistValue root = eng::readPlistFile(file);
-    if (!root.isDictionary() || root.size() == 0) {
-        ENG_LOGW("QXNodePList", "layout '%s' is missing or empty", file.c_str());
-        removeAllChildren(true);
-        clearKeys();
-        return false;
-    }
+    const eng::PlistValue root = readLayoutRoot(file);
+    if (root.isNull()) return false;
     loadLazySpriteTexture();
     const eng::PlistValue& name = root["filename"];
     if (name.isScalar() && !name.asString().empty()) {
