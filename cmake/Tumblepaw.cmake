@@ -4,6 +4,8 @@
 #       .cpp files of the given folders (relative to the calling folder).
 #   tp_test(NAME DIRS dir... DEPS target...)     one GoogleTest executable whose
 #       tests CTest discovers and runs one by one.
+#   tp_benchmark(NAME DEPS target...)             one Google Benchmark program from
+#       the .cpp files of the calling folder (skipped when the library is missing).
 #   tp_add_subdirectories_with_lists(DIR)        adds DIR itself when it has a
 #       CMakeLists.txt, then each direct subfolder that has one, so a new
 #       module folder needs no edit of a shared list (subfolders the folder's own list adds
@@ -90,6 +92,19 @@ function(tp_test name)
     TP_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
   # Sanitizer options come from the environment (scripts/test sets them).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+function(tp_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: ${name} skipped")
+    return()
+  endif()
+  tp_collect_sources(sources .)
+  add_executable(${name} ${sources})
+  tp_apply_common(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE TP_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
 
 function(tp_add_subdirectories_with_lists dir)
