@@ -20,7 +20,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
-#include "framework/layout/QXLayerJson.h"
+#include "layouts/QXLayerJson.h"
 #include "platform/gl/EglHeadlessContext.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cassert>
 
-#include "app/common/Common.h"
+#include "game/common/Common.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

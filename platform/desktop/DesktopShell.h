@@ -10,8 +10,8 @@
 // keeps what the window showed last.
 #pragma once
 
-#include "platform/headless/EngineSession.h"
-#include "platform/headless/ProgramOptions.h"
+#include "platform/shell/EngineSession.h"
+#include "platform/shell/ProgramOptions.h"
 
 namespace platform {
 

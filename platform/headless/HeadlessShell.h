@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/base/Clock.h"
-#include "platform/headless/EngineSession.h"
+#include "platform/shell/EngineSession.h"
 #include "platform/runner/RunnerTarget.h"
 
 namespace eng {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Layers point one way: platform <- engine <- framework <- widgets <- game <- app.
+# Layers point one way: engine <- platform, host <- framework <- widgets <- layouts <- game <- app.
 # Fails when a lower layer includes a higher one, or when game names reach engine/.
 set -u
 root="$1"
@@ -25,7 +25,7 @@ check widgets "platform|game|app|tools"
 check game "platform|tools"
 # The progress manager plays the shared sounds and advertisements: game/ may
 # use app/common, nothing else of app/.
-hits=$(grep -rnE '#include "app/' game --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '#include "app/common/' || true)
+hits=$(grep -rnE '#include "app/' game --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '#include "game/common/' || true)
 if [[ -n "$hits" ]]; then
   echo "game must not include app (other than app/common):"
   echo "$hits"

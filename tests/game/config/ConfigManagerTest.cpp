@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/Common.h"
+#include "game/common/Common.h"
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"

@@ -23,7 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/text/Label.h"
 #include "engine/render/text/LabelBMFont.h"
-#include "framework/layout/QXLayerJson.h"
+#include "layouts/QXLayerJson.h"
 #include "tools/tumblepaw-tool/inspect/HeadlessPicture.h"
 #include "tools/tumblepaw-tool/inspect/InspectCommands.h"
 #include "tools/tumblepaw-tool/inspect/ReportWriter.h"
