@@ -328,6 +328,101 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     EXPECT_NEAR(applyEase(EaseType::Bezier, 0.3f, bezier), 0.3f, 1e-5) << "evenly spaced values are linear";
 }
 
+// Values inside each curve, against the published formulas (the end points
+// alone cannot tell an ease from its mirror or a mistyped constant).
+struct EasePoint {
+    const char* name;
+    EaseType type;
+    float rate;
+    float t;
+    double expected;
+};
+
+TEST(Ease, ValuesInsideTheCurveFollowTheFormulas) {
+    const EasePoint points[] = {
+        {"in 0.5", EaseType::In, 0.5f, 0.3f, 0.5477226},
+        {"in 0.5", EaseType::In, 0.5f, 0.8f, 0.8944272},
+        {"out 3", EaseType::Out, 3.0f, 0.3f, 0.6694330},
+        {"out 5.5", EaseType::Out, 5.5f, 0.8f, 0.9602405},
+        {"in-out 3", EaseType::InOut, 3.0f, 0.3f, 0.1080000},
+        {"in-out 3", EaseType::InOut, 3.0f, 0.8f, 0.9680000},
+        {"sine in", EaseType::SineIn, 2, 0.3f, 0.1089935},
+        {"sine in", EaseType::SineIn, 2, 0.8f, 0.6909830},
+        {"sine out", EaseType::SineOut, 2, 0.3f, 0.4539905},
+        {"sine out", EaseType::SineOut, 2, 0.8f, 0.9510565},
+        {"sine in-out", EaseType::SineInOut, 2, 0.3f, 0.2061074},
+        {"sine in-out", EaseType::SineInOut, 2, 0.8f, 0.9045085},
+        {"back in", EaseType::BackIn, 2, 0.3f, -0.0801995},
+        {"back in", EaseType::BackIn, 2, 0.8f, 0.2941978},
+        {"back out", EaseType::BackOut, 2, 0.3f, 0.9071323},
+        {"back out", EaseType::BackOut, 2, 0.8f, 1.0464506},
+        {"back in-out", EaseType::BackInOut, 2, 0.3f, -0.0788335},
+        {"back in-out", EaseType::BackInOut, 2, 0.8f, 1.0925557},
+        {"quad in", EaseType::QuadIn, 2, 0.3f, 0.09},
+        {"quad in", EaseType::QuadIn, 2, 0.8f, 0.64},
+        {"quad out", EaseType::QuadOut, 2, 0.3f, 0.51},
+        {"quad out", EaseType::QuadOut, 2, 0.8f, 0.96},
+        {"quad in-out", EaseType::QuadInOut, 2, 0.3f, 0.18},
+        {"quad in-out", EaseType::QuadInOut, 2, 0.8f, 0.92},
+        {"cubic in", EaseType::CubicIn, 2, 0.3f, 0.027},
+        {"cubic in", EaseType::CubicIn, 2, 0.8f, 0.512},
+        {"cubic out", EaseType::CubicOut, 2, 0.3f, 0.657},
+        {"cubic out", EaseType::CubicOut, 2, 0.8f, 0.992},
+        {"cubic in-out", EaseType::CubicInOut, 2, 0.3f, 0.108},
+        {"cubic in-out", EaseType::CubicInOut, 2, 0.8f, 0.968},
+        {"quart in", EaseType::QuartIn, 2, 0.3f, 0.0081},
+        {"quart in", EaseType::QuartIn, 2, 0.8f, 0.4096},
+        {"quart out", EaseType::QuartOut, 2, 0.3f, 0.7599},
+        {"quart out", EaseType::QuartOut, 2, 0.8f, 0.9984},
+        {"quart in-out", EaseType::QuartInOut, 2, 0.3f, 0.0648},
+        {"quart in-out", EaseType::QuartInOut, 2, 0.8f, 0.9872},
+        {"quint in", EaseType::QuintIn, 2, 0.3f, 0.00243},
+        {"quint in", EaseType::QuintIn, 2, 0.8f, 0.32768},
+        {"quint out", EaseType::QuintOut, 2, 0.3f, 0.83193},
+        {"quint out", EaseType::QuintOut, 2, 0.8f, 0.99968},
+        {"quint in-out", EaseType::QuintInOut, 2, 0.3f, 0.03888},
+        {"quint in-out", EaseType::QuintInOut, 2, 0.8f, 0.99488},
+        {"expo in", EaseType::ExpoIn, 2, 0.3f, 0.0078125},
+        {"expo in", EaseType::ExpoIn, 2, 0.8f, 0.25},
+        {"expo out", EaseType::ExpoOut, 2, 0.3f, 0.875},
+        {"expo out", EaseType::ExpoOut, 2, 0.8f, 0.9960938},
+        {"expo in-out", EaseType::ExpoInOut, 2, 0.3f, 0.03125},
+        {"expo in-out", EaseType::ExpoInOut, 2, 0.8f, 0.9921875},
+        {"circ in", EaseType::CircIn, 2, 0.3f, 0.0460608},
+        {"circ in", EaseType::CircIn, 2, 0.8f, 0.4},
+        {"circ out", EaseType::CircOut, 2, 0.3f, 0.7141428},
+        {"circ out", EaseType::CircOut, 2, 0.8f, 0.9797959},
+        {"circ in-out", EaseType::CircInOut, 2, 0.3f, 0.1},
+        {"circ in-out", EaseType::CircInOut, 2, 0.8f, 0.9582576},
+        {"elastic in", EaseType::ElasticIn, 2, 0.3f, -0.0039062},
+        {"elastic in", EaseType::ElasticIn, 2, 0.8f, -0.125},
+        {"elastic in", EaseType::ElasticIn, 2, 0.95f, 0.3535534},
+        // Bounce out: one point on each of its four arcs.
+        {"bounce out", EaseType::BounceOut, 2, 0.2f, 0.3025},
+        {"bounce out", EaseType::BounceOut, 2, 0.6f, 0.7725},
+        {"bounce out", EaseType::BounceOut, 2, 0.8f, 0.94},
+        {"bounce out", EaseType::BounceOut, 2, 0.95f, 0.9845312},
+        {"bounce in", EaseType::BounceIn, 2, 0.05f, 0.0154688},
+        {"bounce in", EaseType::BounceIn, 2, 0.2f, 0.06},
+        {"bounce in", EaseType::BounceIn, 2, 0.4f, 0.2275},
+        {"bounce in", EaseType::BounceIn, 2, 0.7f, 0.319375},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.1f, 0.03},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.3f, 0.045},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.7f, 0.955},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.9f, 0.97},
+    };
+    for (const auto& c : points) {
+        EaseParams p;
+        p.rate = c.rate;
+        EXPECT_NEAR(applyEase(c.type, c.t, p), c.expected, 1e-5) << c.name << " at " << c.t;
+    }
+    EXPECT_NEAR(applyEase(EaseType::Linear, 0.3f), 0.3, 1e-6);
+    // The one-dimensional cubic with uneven values: 3t(1-t)^2 b + 3t^2(1-t) c + t^3 d.
+    EaseParams bezier{2.0f, 0.0f, 0.5f, 0.2f, 1.0f};
+    EXPECT_NEAR(applyEase(EaseType::Bezier, 0.3f, bezier), 0.2853, 1e-5);
+    EXPECT_NEAR(applyEase(EaseType::Bezier, 0.8f, bezier), 0.6368, 1e-5);
+}
+
 TEST_F(ActionTest, EasedMoveLandsExactlyOnTheTarget) {
     Node* n = addNode();
     n->runAction(EaseAction::create(MoveTo::create(0.25f, {33, 77}), EaseType::BackOut));
