@@ -89,6 +89,28 @@ TEST_F(ActionTest, RepeatCountsAndRepeatForeverHandover) {
     EXPECT_EQ(forever, 20);
 }
 
+// A pass that ends inside a frame hands the rest of that frame to the next
+// pass: 0.04 s passes at 60 frames a second make 25 in a second, not the 20
+// that restarting each pass on a frame boundary would give.
+TEST_F(ActionTest, RepeatForeverCarriesTheLeftOverTimeIntoTheNextPass) {
+    Node* n = addNode();
+    int passes = 0;
+    n->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.04f), CallFunc::create([&] { ++passes; })})));
+    frames(3);  // 0.05 s: the first pass ended 0.01 s into the third frame
+    EXPECT_EQ(passes, 1);
+    frames(2);  // 0.0833 s: the second pass ended at 0.08 s
+    EXPECT_EQ(passes, 2);
+    frames(55);
+    EXPECT_EQ(passes, 25);
+
+    // The same for a move: after one second the node stands where 25 steps put it.
+    Node* m = addNode();
+    m->runAction(RepeatForever::create(MoveBy::create(0.04f, {4, 0})));
+    frames(60);
+    EXPECT_NEAR(m->getPositionX(), 100.0f, 1e-3);
+}
+
 TEST_F(ActionTest, ZeroDurationInnerOfRepeatForeverRunsOncePerTick) {
     Node* n = addNode();
     int calls = 0;
