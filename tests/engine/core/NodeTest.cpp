@@ -69,6 +69,63 @@ TEST_F(NodeTest, TransformRoundTripsAndAnchorRules) {
     EXPECT_EQ(n->getBoundingBox(), Rect(-40, -5, 200, 100));
 }
 
+// parent point = position + R(rotation) (S (q - anchor in points)), with R
+// clockwise. Unequal scales under a rotation show whether each scale stays
+// on its own axis of the node before the turn.
+TEST_F(NodeTest, TransformScalesEachAxisThenTurnsAboutTheAnchor) {
+    struct Case {
+        float rotation;
+        Vec2 local;
+        Vec2 parent;
+    };
+    const Case cases[] = {
+        {90, {0, 0}, {70, 70}},
+        {90, {40, 20}, {130, -10}},
+        {90, {10, 10}, {100, 50}},  // the anchor stays on the position
+        {30, {0, 0}, {67.6795f, 34.0192f}},
+        {30, {40, 20}, {166.9615f, 45.9808f}},
+        {-45, {0, 0}, {107.0711f, 14.6447f}},
+        {-45, {40, 20}, {121.2132f, 113.6396f}},
+    };
+    for (const auto& c : cases) {
+        Node* n = Node::create();
+        n->setContentSize({40, 20});
+        n->setAnchorPoint({0.25f, 0.5f});
+        n->setPosition(100, 50);
+        n->setScaleX(2.0f);
+        n->setScaleY(3.0f);
+        n->setRotation(c.rotation);
+        const Vec2 p = n->getNodeToParentTransform().apply(c.local);
+        EXPECT_NEAR(p.x, c.parent.x, 1e-3) << c.rotation << " degrees, (" << c.local.x << ", " << c.local.y << ")";
+        EXPECT_NEAR(p.y, c.parent.y, 1e-3) << c.rotation << " degrees, (" << c.local.x << ", " << c.local.y << ")";
+    }
+
+    // The bounding box of the turned content and the composition up to the world.
+    Node* parent = Node::create();
+    parent->setPosition(200, 100);
+    parent->setRotation(90);
+    parent->setScaleX(1.0f);
+    parent->setScaleY(2.0f);
+    scene->addChild(parent);
+    Node* child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.25f, 0.5f});
+    child->setPosition(100, 50);
+    child->setScaleX(2.0f);
+    child->setScaleY(3.0f);
+    child->setRotation(90);
+    parent->addChild(child);
+    const Rect box = child->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 70, 1e-3);
+    EXPECT_NEAR(box.getMinY(), -10, 1e-3);
+    EXPECT_NEAR(box.size.width, 60, 1e-3);
+    EXPECT_NEAR(box.size.height, 80, 1e-3);
+    // (40, 20) lands on (130, -10) in the parent, which the parent scales to
+    // (130, -20) and turns to (-20, -130) before moving it by (200, 100).
+    EXPECT_TRUE(child->convertToWorldSpace({40, 20}).fuzzyEquals({180, -30}, 1e-3f));
+    EXPECT_TRUE(child->convertToNodeSpace({180, -30}).fuzzyEquals({40, 20}, 1e-3f));
+}
+
 TEST_F(NodeTest, PositiveRotationTurnsClockwise) {
     Node* n = Node::create();
     n->setRotation(90);
