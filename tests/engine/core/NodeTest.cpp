@@ -6,6 +6,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Touch.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/core/View.h"
 #include "tests/support/SceneFixture.h"
@@ -224,6 +226,44 @@ TEST_F(NodeTest, FadeTransitionRunsBothScenesThenFinishes) {
     int before = ticksOld;
     frames(5);
     EXPECT_EQ(ticksOld, before) << "the old scene was cleaned up";
+}
+
+// Nothing a finger does during a fade reaches a handler, not even the rest of
+// a touch that began during it; the first touch after it is delivered.
+TEST_F(NodeTest, TouchBeganDuringAFadeReachesNoHandler) {
+    struct Handlers : Node, TouchHandler, MultiTouchHandler {
+        std::vector<std::string> log;
+        bool onTouchBegan(Touch* t) override {
+            log.push_back("began" + std::to_string(t->getId()));
+            return true;
+        }
+        void onTouchMoved(Touch*) override { log.push_back("moved"); }
+        void onTouchEnded(Touch*) override { log.push_back("ended"); }
+        void onTouchesBegan(const std::vector<Touch*>&) override { log.push_back("all:began"); }
+        void onTouchesMoved(const std::vector<Touch*>&) override { log.push_back("all:moved"); }
+        void onTouchesEnded(const std::vector<Touch*>&) override { log.push_back("all:ended"); }
+    };
+    auto* handlers = new Handlers();
+    handlers->autorelease();
+    scene->addChild(handlers);
+    director().getTouchDispatcher().addTouchHandler(handlers, 0, false);
+    director().getTouchDispatcher().addMultiTouchHandler(handlers, 0);
+
+    director().replaceScene(TransitionFade::create(0.5f, Scene::create()));
+    frames(1);
+    ASSERT_TRUE(director().isInTransition());
+    for (int id : {1, 2}) {  // at the very start and in the second half
+        touch(TouchPhase::Began, id, 10, 10);
+        frames(1);
+        touch(TouchPhase::Moved, id, 20, 10);
+        touch(TouchPhase::Ended, id, 20, 10);
+        frames(15);
+    }
+    EXPECT_EQ(handlers->log, std::vector<std::string>{});
+    frames(2);
+    ASSERT_FALSE(director().isInTransition());
+    tap(10, 10, 3);
+    EXPECT_EQ(handlers->log, (std::vector<std::string>{"began3", "all:began", "ended", "all:ended"}));
 }
 
 struct ViewCase {

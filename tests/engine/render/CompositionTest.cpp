@@ -1,12 +1,15 @@
 // Render textures, layers, clipping and the director's frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TransitionFade.h"
 #include "engine/render/nodes/ClippingNode.h"
 #include "engine/render/nodes/LayerColor.h"
 #include "engine/render/nodes/RenderTexture.h"
@@ -206,6 +209,60 @@ TEST_F(CompositionTest, ScissorClippingOnScreenAndInsideAPass) {
     Image* image = rt->newImage();
     EXPECT_PIXEL_NEAR(image->pixelAt(5, 31 - 5), Color4B(255, 255, 255, 255), 0);
     EXPECT_PIXEL_NEAR(image->pixelAt(15, 31 - 5), Color4B(0, 0, 0, 0), 0);
+}
+
+// The director drawing its frames into the shared context, on the manual clock.
+class DirectorFrameTest : public CompositionTest {
+protected:
+    void SetUp() override {
+        CompositionTest::SetUp();
+        if (IsSkipped()) return;
+        Director::reset();
+        setEngineClock(&clock);
+        Director::instance().getView().setFrameSize({1024, 768});
+        Director::instance().getView().setDesignResolutionSize({1024, 768});
+        Director::instance().setFrameDrawer(r);
+    }
+    void TearDown() override {
+        Director::reset();
+        setEngineClock(nullptr);
+        CompositionTest::TearDown();
+    }
+    void frame() {
+        clock.advance(1.0f / 60.0f);
+        Director::instance().mainLoop(1.0f / 60.0f);
+    }
+    static Scene* filledScene(Color4B color) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(color, 1024, 768));
+        return scene;
+    }
+
+    ManualClock clock;
+};
+
+// A 0.5 s fade: the outgoing scene darkens over the first quarter second, the
+// incoming one brightens over the second; each half shows only its own scene.
+TEST_F(DirectorFrameTest, FadeShowsTheOutgoingSceneFirstAndTheIncomingSceneSecond) {
+    Director& director = Director::instance();
+    director.runWithScene(filledScene({255, 0, 0, 255}));
+    frame();
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(255, 0, 0, 255), 0);
+
+    director.replaceScene(TransitionFade::create(0.5f, filledScene({0, 255, 0, 255})));
+    frame();  // the fade begins at this frame's switch point and counts from the next tick
+    ASSERT_TRUE(director.isInTransition());
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(255, 0, 0, 255), 1);
+    for (int k = 1; k < 30; ++k) {
+        frame();
+        // k / 60 s into the fade; the black is k / 15 of the way in the first half.
+        const int red = k < 15 ? int(std::lround(255.0 * (15 - k) / 15.0)) : 0;
+        const int green = k > 15 ? int(std::lround(255.0 * (k - 15) / 15.0)) : 0;
+        EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(uint8_t(red), uint8_t(green), 0, 255), 3) << "frame " << k;
+    }
+    frame();
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(0, 255, 0, 255), 0);
 }
 
 TEST_F(CompositionTest, FrameDrawerProjectsTheDesignSizeOntoTheViewport) {
