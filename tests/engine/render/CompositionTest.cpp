@@ -165,6 +165,36 @@ TEST_F(CompositionTest, CaptureDrawsANodeWithItsWorldTransform) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
 }
 
+// Children with a negative z-order are drawn before their parent (under it),
+// those with z-order 0 and above after it (on top), in child order.
+TEST_F(CompositionTest, ChildrenBelowZeroGoUnderTheParentAndTheOthersOnTop) {
+    LayerColor* parent = LayerColor::create({255, 0, 0, 255}, 40, 40);
+    parent->setPosition(100, 100);
+    struct Child {
+        int z;
+        Color4B color;
+        float y;  // each child is a 60 x 10 strip reaching 20 points beyond the parent's right edge
+    };
+    const Child children[] = {
+        {0, {0, 255, 0, 255}, 0},
+        {-1, {0, 0, 255, 255}, 10},
+        {1, {255, 255, 255, 255}, 20},
+        {-5, {255, 0, 255, 255}, 30},
+    };
+    for (const Child& c : children) {
+        LayerColor* strip = LayerColor::create(c.color, 60, 10);
+        strip->setPosition(0, c.y);
+        parent->addChild(strip, c.z);
+    }
+    drawNode(parent);
+    for (const Child& c : children) {
+        const int y = 100 + int(c.y) + 5;
+        EXPECT_PIXEL_NEAR(screenPixel(150, y), c.color, 0) << "z " << c.z << " outside the parent";
+        EXPECT_PIXEL_NEAR(screenPixel(120, y), c.z < 0 ? Color4B(255, 0, 0, 255) : c.color, 0)
+            << "z " << c.z << " over the parent";
+    }
+}
+
 TEST_F(CompositionTest, ColourAndGradientLayers) {
     LayerColor* layer = LayerColor::create({0, 0, 255, 255}, 20, 20);
     ASSERT_NE(layer, nullptr);
