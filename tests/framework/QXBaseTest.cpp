@@ -345,6 +345,50 @@ TEST_F(QXBaseTest, ExclusiveToggleGroupDeselectsThePreviousMemberFirst) {
     EXPECT_EQ(a->getOpacity(), 255);
 }
 
+// Each click of a toggle flips its selection, whether the click comes after
+// the double-click interval or inside it as a double click.
+TEST_F(QXBaseTest, TappingASelectedToggleAgainDeselectsIt) {
+    struct Case {
+        int64_t gap;
+        bool exclusive;
+        bool dblHandler;
+        Log clicks;
+    };
+    const Case cases[] = {
+        {251, true, true, {"click:1", "click:1", "click:1"}},
+        {1000, false, false, {"click:1", "click:1", "click:1"}},
+        {100, true, true, {"click:1", "dblclick:1", "dblclick:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gap " + std::to_string(c.gap) + (c.exclusive ? ", exclusive" : ""));
+        QXTestNode* n = addNode(1, 100, 100);
+        n->setToggleSelect(true);
+        n->setToggleSelectExclusive(c.exclusive);
+        if (c.dblHandler) n->setOnDblClick(recorder, qxevent_selector(Recorder::onDblClick));
+        recorder->log.clear();
+        tap(150, 150);
+        EXPECT_TRUE(n->getIsSelected());
+        EXPECT_EQ(n->getOpacity(), 200);
+        clock.advanceMillis(c.gap);
+        tap(150, 150);
+        EXPECT_FALSE(n->getIsSelected());
+        EXPECT_EQ(n->getOpacity(), 255) << "the pressed look goes with the selection";
+        clock.advanceMillis(c.gap);
+        tap(150, 150);
+        EXPECT_TRUE(n->getIsSelected());
+        Log selections, clicks;
+        for (const auto& line : recorder->log) {
+            if (line.rfind("selected:", 0) == 0) selections.push_back(line);
+            if (line.find("click:") != std::string::npos) clicks.push_back(line);
+        }
+        EXPECT_EQ(selections, (Log{"selected:1=true", "selected:1=false", "selected:1=true"}));
+        EXPECT_EQ(clicks, c.clicks);
+        n->removeFromParent();
+        frames(1);  // gone, and no longer the group's selected member
+        clock.advanceMillis(5000);
+    }
+}
+
 class QXTwoFingerTest : public QXBaseTest {
 protected:
     QXTestNode* addScalable(float sx, float sy) {

@@ -63,6 +63,21 @@ TEST_F(QXJsonAnimationTest, StepsFollowTheFrameGridAndTheDurationIsTheLastFrame)
     EXPECT_EQ(a->getPosition(), (Vec2{200, 150}));
 }
 
+// Frame positions are offset by the parent's anchor point like the layout's
+// own positions: (50, 75) in a 200 x 100 panel with anchor (0.25, 0.75).
+TEST_F(QXJsonAnimationTest, FramePositionsAreOffsetByAnAnchorWithUnequalFractions) {
+    QXLayerJson* layer = load("anchor_placement.json");
+    ASSERT_NE(layer, nullptr);
+    eng::Node* spot = layer->getSubNodeByKey("spot");
+    ASSERT_NE(spot, nullptr);
+    layer->playAnimation("slide", true);
+    frames(1, 0.0f);
+    EXPECT_EQ(spot->getPosition(), (Vec2{60, 95})) << "frame 0";
+    seconds(0.5f);
+    EXPECT_NEAR(spot->getPositionX(), 80, 0.01) << "frame 5";
+    EXPECT_NEAR(spot->getPositionY(), 115, 0.01) << "frame 5";
+}
+
 TEST_F(QXJsonAnimationTest, EntriesWithoutARegisteredNodeOrFramesAreSkipped) {
     QXLayerJson* layer = timelines();
     ASSERT_NE(layer, nullptr);

@@ -56,6 +56,21 @@ TEST_F(QXLayerJsonTest, ChildrenSitRelativeToTheirParentsAnchorPoint) {
     EXPECT_EQ(box->convertToWorldSpace({50, 25}), (Vec2{200, 100}));
 }
 
+// A 200 x 100 panel at (300, 200) with anchor (0.25, 0.75): its anchor point
+// is (50, 75) inside it, so a child at (10, 20) sits at (60, 95) in the panel,
+// 10 right of and 20 above the panel's position on the screen.
+TEST_F(QXLayerJsonTest, ChildrenSitRelativeToAnAnchorWithUnequalFractions) {
+    QXLayerJson* layer = load("anchor_placement.json");
+    ASSERT_NE(layer, nullptr);
+    eng::Node* quarter = layer->getSubNodeByKey("quarter");
+    ASSERT_NE(quarter, nullptr);
+    EXPECT_EQ(quarter->getAnchorPoint(), (Vec2{0.25f, 0.75f}));
+    EXPECT_EQ(quarter->getPosition(), (Vec2{300, 200}));
+    EXPECT_EQ(layer->getSubNodeByKey("spot")->getPosition(), (Vec2{60, 95}));
+    EXPECT_EQ(layer->getSubSpriteByKey("spot")->getSavedPosition(), (Vec2{60, 95}));
+    EXPECT_EQ(quarter->convertToWorldSpace({60, 95}), (Vec2{310, 220}));
+}
+
 TEST_F(QXLayerJsonTest, TheRegistryIsPreOrderAndSkipsUnknownKinds) {
     QXLayerJson* layer = load("widgets.json");
     ASSERT_NE(layer, nullptr);

@@ -89,6 +89,28 @@ TEST_F(ActionTest, RepeatCountsAndRepeatForeverHandover) {
     EXPECT_EQ(forever, 20);
 }
 
+// A pass that ends inside a frame hands the rest of that frame to the next
+// pass: 0.04 s passes at 60 frames a second make 25 in a second, not the 20
+// that restarting each pass on a frame boundary would give.
+TEST_F(ActionTest, RepeatForeverCarriesTheLeftOverTimeIntoTheNextPass) {
+    Node* n = addNode();
+    int passes = 0;
+    n->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.04f), CallFunc::create([&] { ++passes; })})));
+    frames(3);  // 0.05 s: the first pass ended 0.01 s into the third frame
+    EXPECT_EQ(passes, 1);
+    frames(2);  // 0.0833 s: the second pass ended at 0.08 s
+    EXPECT_EQ(passes, 2);
+    frames(55);
+    EXPECT_EQ(passes, 25);
+
+    // The same for a move: after one second the node stands where 25 steps put it.
+    Node* m = addNode();
+    m->runAction(RepeatForever::create(MoveBy::create(0.04f, {4, 0})));
+    frames(60);
+    EXPECT_NEAR(m->getPositionX(), 100.0f, 1e-3);
+}
+
 TEST_F(ActionTest, ZeroDurationInnerOfRepeatForeverRunsOncePerTick) {
     Node* n = addNode();
     int calls = 0;
@@ -326,6 +348,113 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     EXPECT_GT(applyEase(EaseType::BackOut, 0.8f), 1.0f) << "back out overshoots";
     EaseParams bezier{2.0f, 0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
     EXPECT_NEAR(applyEase(EaseType::Bezier, 0.3f, bezier), 0.3f, 1e-5) << "evenly spaced values are linear";
+}
+
+// Values inside each curve, against the published formulas (the end points
+// alone cannot tell an ease from its mirror or a mistyped constant).
+struct EasePoint {
+    const char* name;
+    EaseType type;
+    float rate;
+    float t;
+    double expected;
+};
+
+TEST(Ease, ValuesInsideTheCurveFollowTheFormulas) {
+    const EasePoint points[] = {
+        {"in 0.5", EaseType::In, 0.5f, 0.3f, 0.5477226},
+        {"in 0.5", EaseType::In, 0.5f, 0.8f, 0.8944272},
+        {"out 3", EaseType::Out, 3.0f, 0.3f, 0.6694330},
+        {"out 5.5", EaseType::Out, 5.5f, 0.8f, 0.9602405},
+        {"in-out 3", EaseType::InOut, 3.0f, 0.3f, 0.1080000},
+        {"in-out 3", EaseType::InOut, 3.0f, 0.8f, 0.9680000},
+        {"sine in", EaseType::SineIn, 2, 0.3f, 0.1089935},
+        {"sine in", EaseType::SineIn, 2, 0.8f, 0.6909830},
+        {"sine out", EaseType::SineOut, 2, 0.3f, 0.4539905},
+        {"sine out", EaseType::SineOut, 2, 0.8f, 0.9510565},
+        {"sine in-out", EaseType::SineInOut, 2, 0.3f, 0.2061074},
+        {"sine in-out", EaseType::SineInOut, 2, 0.8f, 0.9045085},
+        {"back in", EaseType::BackIn, 2, 0.3f, -0.0801995},
+        {"back in", EaseType::BackIn, 2, 0.8f, 0.2941978},
+        {"back out", EaseType::BackOut, 2, 0.3f, 0.9071323},
+        {"back out", EaseType::BackOut, 2, 0.8f, 1.0464506},
+        {"back in-out", EaseType::BackInOut, 2, 0.3f, -0.0788335},
+        {"back in-out", EaseType::BackInOut, 2, 0.8f, 1.0925557},
+        {"quad in", EaseType::QuadIn, 2, 0.3f, 0.09},
+        {"quad in", EaseType::QuadIn, 2, 0.8f, 0.64},
+        {"quad out", EaseType::QuadOut, 2, 0.3f, 0.51},
+        {"quad out", EaseType::QuadOut, 2, 0.8f, 0.96},
+        {"quad in-out", EaseType::QuadInOut, 2, 0.3f, 0.18},
+        {"quad in-out", EaseType::QuadInOut, 2, 0.8f, 0.92},
+        {"cubic in", EaseType::CubicIn, 2, 0.3f, 0.027},
+        {"cubic in", EaseType::CubicIn, 2, 0.8f, 0.512},
+        {"cubic out", EaseType::CubicOut, 2, 0.3f, 0.657},
+        {"cubic out", EaseType::CubicOut, 2, 0.8f, 0.992},
+        {"cubic in-out", EaseType::CubicInOut, 2, 0.3f, 0.108},
+        {"cubic in-out", EaseType::CubicInOut, 2, 0.8f, 0.968},
+        {"quart in", EaseType::QuartIn, 2, 0.3f, 0.0081},
+        {"quart in", EaseType::QuartIn, 2, 0.8f, 0.4096},
+        {"quart out", EaseType::QuartOut, 2, 0.3f, 0.7599},
+        {"quart out", EaseType::QuartOut, 2, 0.8f, 0.9984},
+        {"quart in-out", EaseType::QuartInOut, 2, 0.3f, 0.0648},
+        {"quart in-out", EaseType::QuartInOut, 2, 0.8f, 0.9872},
+        {"quint in", EaseType::QuintIn, 2, 0.3f, 0.00243},
+        {"quint in", EaseType::QuintIn, 2, 0.8f, 0.32768},
+        {"quint out", EaseType::QuintOut, 2, 0.3f, 0.83193},
+        {"quint out", EaseType::QuintOut, 2, 0.8f, 0.99968},
+        {"quint in-out", EaseType::QuintInOut, 2, 0.3f, 0.03888},
+        {"quint in-out", EaseType::QuintInOut, 2, 0.8f, 0.99488},
+        // Exponential and elastic curves are exact at their ends, not 2^-10 away.
+        {"expo in", EaseType::ExpoIn, 2, 0.0f, 0.0},
+        {"expo out", EaseType::ExpoOut, 2, 1.0f, 1.0},
+        {"expo in-out", EaseType::ExpoInOut, 2, 0.0f, 0.0},
+        {"expo in-out", EaseType::ExpoInOut, 2, 1.0f, 1.0},
+        {"elastic in", EaseType::ElasticIn, 2, 0.0f, 0.0},
+        {"expo in", EaseType::ExpoIn, 2, 0.3f, 0.0078125},
+        {"expo in", EaseType::ExpoIn, 2, 0.8f, 0.25},
+        {"expo out", EaseType::ExpoOut, 2, 0.3f, 0.875},
+        {"expo out", EaseType::ExpoOut, 2, 0.8f, 0.9960938},
+        {"expo in-out", EaseType::ExpoInOut, 2, 0.3f, 0.03125},
+        {"expo in-out", EaseType::ExpoInOut, 2, 0.8f, 0.9921875},
+        {"circ in", EaseType::CircIn, 2, 0.3f, 0.0460608},
+        {"circ in", EaseType::CircIn, 2, 0.8f, 0.4},
+        {"circ out", EaseType::CircOut, 2, 0.3f, 0.7141428},
+        {"circ out", EaseType::CircOut, 2, 0.8f, 0.9797959},
+        {"circ in-out", EaseType::CircInOut, 2, 0.3f, 0.1},
+        {"circ in-out", EaseType::CircInOut, 2, 0.8f, 0.9582576},
+        {"elastic in", EaseType::ElasticIn, 2, 0.3f, -0.0039062},
+        {"elastic in", EaseType::ElasticIn, 2, 0.8f, -0.125},
+        {"elastic in", EaseType::ElasticIn, 2, 0.95f, 0.3535534},
+        // Bounce out: each of its four arcs, and either side of the joints at 1, 2 and 2.5 over 2.75.
+        {"bounce out", EaseType::BounceOut, 2, 0.2f, 0.3025},
+        {"bounce out", EaseType::BounceOut, 2, 0.36f, 0.9801},
+        {"bounce out", EaseType::BounceOut, 2, 0.37f, 0.9828062},
+        {"bounce out", EaseType::BounceOut, 2, 0.6f, 0.7725},
+        {"bounce out", EaseType::BounceOut, 2, 0.72f, 0.9804},
+        {"bounce out", EaseType::BounceOut, 2, 0.73f, 0.9963063},
+        {"bounce out", EaseType::BounceOut, 2, 0.8f, 0.94},
+        {"bounce out", EaseType::BounceOut, 2, 0.9f, 0.988125},
+        {"bounce out", EaseType::BounceOut, 2, 0.92f, 0.9934},
+        {"bounce out", EaseType::BounceOut, 2, 0.95f, 0.9845312},
+        {"bounce in", EaseType::BounceIn, 2, 0.05f, 0.0154688},
+        {"bounce in", EaseType::BounceIn, 2, 0.2f, 0.06},
+        {"bounce in", EaseType::BounceIn, 2, 0.4f, 0.2275},
+        {"bounce in", EaseType::BounceIn, 2, 0.7f, 0.319375},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.1f, 0.03},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.3f, 0.045},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.7f, 0.955},
+        {"bounce in-out", EaseType::BounceInOut, 2, 0.9f, 0.97},
+    };
+    for (const auto& c : points) {
+        EaseParams p;
+        p.rate = c.rate;
+        EXPECT_NEAR(applyEase(c.type, c.t, p), c.expected, 1e-5) << c.name << " at " << c.t;
+    }
+    EXPECT_NEAR(applyEase(EaseType::Linear, 0.3f), 0.3, 1e-6);
+    // The one-dimensional cubic with uneven values: 3t(1-t)^2 b + 3t^2(1-t) c + t^3 d.
+    EaseParams bezier{2.0f, 0.0f, 0.5f, 0.2f, 1.0f};
+    EXPECT_NEAR(applyEase(EaseType::Bezier, 0.3f, bezier), 0.2853, 1e-5);
+    EXPECT_NEAR(applyEase(EaseType::Bezier, 0.8f, bezier), 0.6368, 1e-5);
 }
 
 TEST_F(ActionTest, EasedMoveLandsExactlyOnTheTarget) {

@@ -6,6 +6,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Touch.h"
+#include "engine/core/TouchDispatcher.h"
 #include "engine/core/TransitionFade.h"
 #include "engine/core/View.h"
 #include "tests/support/SceneFixture.h"
@@ -67,6 +69,63 @@ TEST_F(NodeTest, TransformRoundTripsAndAnchorRules) {
     EXPECT_EQ(n->getBoundingBox(), Rect(10, 20, 100, 50));
     n->setScale(2.0f);
     EXPECT_EQ(n->getBoundingBox(), Rect(-40, -5, 200, 100));
+}
+
+// parent point = position + R(rotation) (S (q - anchor in points)), with R
+// clockwise. Unequal scales under a rotation show whether each scale stays
+// on its own axis of the node before the turn.
+TEST_F(NodeTest, TransformScalesEachAxisThenTurnsAboutTheAnchor) {
+    struct Case {
+        float rotation;
+        Vec2 local;
+        Vec2 parent;
+    };
+    const Case cases[] = {
+        {90, {0, 0}, {70, 70}},
+        {90, {40, 20}, {130, -10}},
+        {90, {10, 10}, {100, 50}},  // the anchor stays on the position
+        {30, {0, 0}, {67.6795f, 34.0192f}},
+        {30, {40, 20}, {166.9615f, 45.9808f}},
+        {-45, {0, 0}, {107.0711f, 14.6447f}},
+        {-45, {40, 20}, {121.2132f, 113.6396f}},
+    };
+    for (const auto& c : cases) {
+        Node* n = Node::create();
+        n->setContentSize({40, 20});
+        n->setAnchorPoint({0.25f, 0.5f});
+        n->setPosition(100, 50);
+        n->setScaleX(2.0f);
+        n->setScaleY(3.0f);
+        n->setRotation(c.rotation);
+        const Vec2 p = n->getNodeToParentTransform().apply(c.local);
+        EXPECT_NEAR(p.x, c.parent.x, 1e-3) << c.rotation << " degrees, (" << c.local.x << ", " << c.local.y << ")";
+        EXPECT_NEAR(p.y, c.parent.y, 1e-3) << c.rotation << " degrees, (" << c.local.x << ", " << c.local.y << ")";
+    }
+
+    // The bounding box of the turned content and the composition up to the world.
+    Node* parent = Node::create();
+    parent->setPosition(200, 100);
+    parent->setRotation(90);
+    parent->setScaleX(1.0f);
+    parent->setScaleY(2.0f);
+    scene->addChild(parent);
+    Node* child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.25f, 0.5f});
+    child->setPosition(100, 50);
+    child->setScaleX(2.0f);
+    child->setScaleY(3.0f);
+    child->setRotation(90);
+    parent->addChild(child);
+    const Rect box = child->getBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 70, 1e-3);
+    EXPECT_NEAR(box.getMinY(), -10, 1e-3);
+    EXPECT_NEAR(box.size.width, 60, 1e-3);
+    EXPECT_NEAR(box.size.height, 80, 1e-3);
+    // (40, 20) lands on (130, -10) in the parent, which the parent scales to
+    // (130, -20) and turns to (-20, -130) before moving it by (200, 100).
+    EXPECT_TRUE(child->convertToWorldSpace({40, 20}).fuzzyEquals({180, -30}, 1e-3f));
+    EXPECT_TRUE(child->convertToNodeSpace({180, -30}).fuzzyEquals({40, 20}, 1e-3f));
 }
 
 TEST_F(NodeTest, PositiveRotationTurnsClockwise) {
@@ -167,6 +226,44 @@ TEST_F(NodeTest, FadeTransitionRunsBothScenesThenFinishes) {
     int before = ticksOld;
     frames(5);
     EXPECT_EQ(ticksOld, before) << "the old scene was cleaned up";
+}
+
+// Nothing a finger does during a fade reaches a handler, not even the rest of
+// a touch that began during it; the first touch after it is delivered.
+TEST_F(NodeTest, TouchBeganDuringAFadeReachesNoHandler) {
+    struct Handlers : Node, TouchHandler, MultiTouchHandler {
+        std::vector<std::string> log;
+        bool onTouchBegan(Touch* t) override {
+            log.push_back("began" + std::to_string(t->getId()));
+            return true;
+        }
+        void onTouchMoved(Touch*) override { log.push_back("moved"); }
+        void onTouchEnded(Touch*) override { log.push_back("ended"); }
+        void onTouchesBegan(const std::vector<Touch*>&) override { log.push_back("all:began"); }
+        void onTouchesMoved(const std::vector<Touch*>&) override { log.push_back("all:moved"); }
+        void onTouchesEnded(const std::vector<Touch*>&) override { log.push_back("all:ended"); }
+    };
+    auto* handlers = new Handlers();
+    handlers->autorelease();
+    scene->addChild(handlers);
+    director().getTouchDispatcher().addTouchHandler(handlers, 0, false);
+    director().getTouchDispatcher().addMultiTouchHandler(handlers, 0);
+
+    director().replaceScene(TransitionFade::create(0.5f, Scene::create()));
+    frames(1);
+    ASSERT_TRUE(director().isInTransition());
+    for (int id : {1, 2}) {  // at the very start and in the second half
+        touch(TouchPhase::Began, id, 10, 10);
+        frames(1);
+        touch(TouchPhase::Moved, id, 20, 10);
+        touch(TouchPhase::Ended, id, 20, 10);
+        frames(15);
+    }
+    EXPECT_EQ(handlers->log, std::vector<std::string>{});
+    frames(2);
+    ASSERT_FALSE(director().isInTransition());
+    tap(10, 10, 3);
+    EXPECT_EQ(handlers->log, (std::vector<std::string>{"began3", "all:began", "ended", "all:ended"}));
 }
 
 struct ViewCase {

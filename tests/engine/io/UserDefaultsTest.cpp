@@ -1,5 +1,6 @@
 #include "engine/io/UserDefaults.h"
 
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -325,6 +326,84 @@ TEST_F(UserDefaultsTest, FailedFlushKeepsTheValuesForTheNextTry) {
     ASSERT_TRUE(reader.open(storePath()));
     EXPECT_EQ(reader.getInt("gold"), 160);
     EXPECT_TRUE(reader.getBool("24starFlag", false));
+}
+
+// Set by the tests below: every commit of a connection that got the guard fails.
+std::atomic<bool> g_refuseCommits{false};
+
+int refuseCommit(void*) { return g_refuseCommits ? 1 : 0; }
+
+// Auto-extension entry point: gives each connection opened while it is
+// registered the commit guard (the store's own connection is out of reach).
+int installCommitGuard(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, refuseCommit, nullptr);
+    return SQLITE_OK;
+}
+
+// The value of key as the file holds it, through a connection of its own; -1 when absent.
+int64_t storedInt(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    int64_t value = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = ?", -1, &select, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(select) == SQLITE_ROW) value = sqlite3_column_int64(select, 0);
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A flush that fails after its transaction began, in a write or in the
+// commit, keeps what was set; the next flush that can write writes it.
+TEST_F(UserDefaultsTest, FlushFailingInTheWriteOrTheCommitKeepsTheValuesForTheNextOne) {
+    enum class Refusal { Insert, Commit };
+    struct Case {
+        const char* name;
+        Refusal refusal;
+    };
+    const Case cases[] = {{"insert refused by a trigger", Refusal::Insert}, {"commit refused", Refusal::Commit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder() + c.name + ".sqlite";
+        UserDefaults writer;
+        if (c.refusal == Refusal::Commit) {
+            ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(&installCommitGuard)), SQLITE_OK);
+        }
+        const bool opened = writer.open(path);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&installCommitGuard));
+        ASSERT_TRUE(opened);
+        writer.setInt("gold", 150);
+        ASSERT_TRUE(writer.flush());
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        if (c.refusal == Refusal::Insert) {
+            runSql(other, "CREATE TRIGGER refuse BEFORE INSERT ON data BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            g_refuseCommits = true;
+        }
+        writer.setInt("gold", 160);
+        writer.setInt("playTime", 42);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            LogCapture log;
+            EXPECT_FALSE(writer.flush()) << "attempt " << attempt;
+            EXPECT_FALSE(log.text().empty()) << "attempt " << attempt;
+        }
+        EXPECT_EQ(writer.getInt("gold"), 160);
+        EXPECT_EQ(storedInt(path, "gold"), 150) << "nothing of the failed flushes reached the file";
+        EXPECT_EQ(storedInt(path, "playTime"), -1);
+
+        // Lifted: the next flush writes both values.
+        if (c.refusal == Refusal::Insert) runSql(other, "DROP TRIGGER refuse");
+        g_refuseCommits = false;
+        sqlite3_close(other);
+        EXPECT_TRUE(writer.flush());
+        EXPECT_EQ(storedInt(path, "gold"), 160);
+        EXPECT_EQ(storedInt(path, "playTime"), 42);
+    }
 }
 
 TEST_F(UserDefaultsTest, UnusableLocationRunsInMemory) {

@@ -1,12 +1,15 @@
 // Render textures, layers, clipping and the director's frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TransitionFade.h"
 #include "engine/render/nodes/ClippingNode.h"
 #include "engine/render/nodes/LayerColor.h"
 #include "engine/render/nodes/RenderTexture.h"
@@ -162,6 +165,36 @@ TEST_F(CompositionTest, CaptureDrawsANodeWithItsWorldTransform) {
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
 }
 
+// Children with a negative z-order are drawn before their parent (under it),
+// those with z-order 0 and above after it (on top), in child order.
+TEST_F(CompositionTest, ChildrenBelowZeroGoUnderTheParentAndTheOthersOnTop) {
+    LayerColor* parent = LayerColor::create({255, 0, 0, 255}, 40, 40);
+    parent->setPosition(100, 100);
+    struct Child {
+        int z;
+        Color4B color;
+        float y;  // each child is a 60 x 10 strip reaching 20 points beyond the parent's right edge
+    };
+    const Child children[] = {
+        {0, {0, 255, 0, 255}, 0},
+        {-1, {0, 0, 255, 255}, 10},
+        {1, {255, 255, 255, 255}, 20},
+        {-5, {255, 0, 255, 255}, 30},
+    };
+    for (const Child& c : children) {
+        LayerColor* strip = LayerColor::create(c.color, 60, 10);
+        strip->setPosition(0, c.y);
+        parent->addChild(strip, c.z);
+    }
+    drawNode(parent);
+    for (const Child& c : children) {
+        const int y = 100 + int(c.y) + 5;
+        EXPECT_PIXEL_NEAR(screenPixel(150, y), c.color, 0) << "z " << c.z << " outside the parent";
+        EXPECT_PIXEL_NEAR(screenPixel(120, y), c.z < 0 ? Color4B(255, 0, 0, 255) : c.color, 0)
+            << "z " << c.z << " over the parent";
+    }
+}
+
 TEST_F(CompositionTest, ColourAndGradientLayers) {
     LayerColor* layer = LayerColor::create({0, 0, 255, 255}, 20, 20);
     ASSERT_NE(layer, nullptr);
@@ -206,6 +239,60 @@ TEST_F(CompositionTest, ScissorClippingOnScreenAndInsideAPass) {
     Image* image = rt->newImage();
     EXPECT_PIXEL_NEAR(image->pixelAt(5, 31 - 5), Color4B(255, 255, 255, 255), 0);
     EXPECT_PIXEL_NEAR(image->pixelAt(15, 31 - 5), Color4B(0, 0, 0, 0), 0);
+}
+
+// The director drawing its frames into the shared context, on the manual clock.
+class DirectorFrameTest : public CompositionTest {
+protected:
+    void SetUp() override {
+        CompositionTest::SetUp();
+        if (IsSkipped()) return;
+        Director::reset();
+        setEngineClock(&clock);
+        Director::instance().getView().setFrameSize({1024, 768});
+        Director::instance().getView().setDesignResolutionSize({1024, 768});
+        Director::instance().setFrameDrawer(r);
+    }
+    void TearDown() override {
+        Director::reset();
+        setEngineClock(nullptr);
+        CompositionTest::TearDown();
+    }
+    void frame() {
+        clock.advance(1.0f / 60.0f);
+        Director::instance().mainLoop(1.0f / 60.0f);
+    }
+    static Scene* filledScene(Color4B color) {
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(color, 1024, 768));
+        return scene;
+    }
+
+    ManualClock clock;
+};
+
+// A 0.5 s fade: the outgoing scene darkens over the first quarter second, the
+// incoming one brightens over the second; each half shows only its own scene.
+TEST_F(DirectorFrameTest, FadeShowsTheOutgoingSceneFirstAndTheIncomingSceneSecond) {
+    Director& director = Director::instance();
+    director.runWithScene(filledScene({255, 0, 0, 255}));
+    frame();
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(255, 0, 0, 255), 0);
+
+    director.replaceScene(TransitionFade::create(0.5f, filledScene({0, 255, 0, 255})));
+    frame();  // the fade begins at this frame's switch point and counts from the next tick
+    ASSERT_TRUE(director.isInTransition());
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(255, 0, 0, 255), 1);
+    for (int k = 1; k < 30; ++k) {
+        frame();
+        // k / 60 s into the fade; the black is k / 15 of the way in the first half.
+        const int red = k < 15 ? int(std::lround(255.0 * (15 - k) / 15.0)) : 0;
+        const int green = k > 15 ? int(std::lround(255.0 * (k - 15) / 15.0)) : 0;
+        EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(uint8_t(red), uint8_t(green), 0, 255), 3) << "frame " << k;
+    }
+    frame();
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_PIXEL_NEAR(screenPixel(512, 384), Color4B(0, 255, 0, 255), 0);
 }
 
 TEST_F(CompositionTest, FrameDrawerProjectsTheDesignSizeOntoTheViewport) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/nodes/LayerColor.h"
+#include "engine/render/nodes/RenderTexture.h"
+#include "engine/render/nodes/Sprite.h"
 #include "tests/support/GLTestSupport.h"
 
 using namespace eng;
@@ -41,6 +46,48 @@ TEST_F(TextureCacheTest, LoadsOncePerPathAndPremultipliesAtLoad) {
     EXPECT_TRUE(a->hasPremultipliedAlpha());
     EXPECT_EQ(a->defaultBlendFunc(), BlendFunc::premultiplied());
     EXPECT_EQ(cache.textureForKey(fixture("quad4x2.png")), a);
+}
+
+// A transparent pixel keeps whatever colour the file stores; once
+// premultiplied at load it is (0, 0, 0, 0) and adds nothing where it is drawn.
+TEST_F(TextureCacheTest, PremultiplyingAtLoadMakesTransparentPixelsDrawNothing) {
+    const Color4B straight[] = {{255, 255, 255, 0}, {200, 100, 50, 128}, {255, 0, 0, 255}, {40, 80, 120, 0}};
+    const std::string path = ::testing::TempDir() + "texture_cache_transparent.png";
+    ASSERT_TRUE(Image::createWithPixels(4, 1, &straight[0].r, false)->saveToFile(path));
+    Image* decoded = Image::createWithFile(path);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->pixelAt(0, 0), straight[0]) << "the file keeps the colour under alpha 0";
+
+    Texture2D* texture = cache.addImage(path);
+    ASSERT_NE(texture, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0, 0});
+
+    // Copied as they are (GL_ONE, GL_ZERO), the texels show what the texture holds.
+    const Color4B held[] = {{0, 0, 0, 0}, {100, 50, 25, 128}, {255, 0, 0, 255}, {0, 0, 0, 0}};
+    sprite->setBlendFunc(BlendFunc::opaque());
+    RenderTexture* copy = RenderTexture::create(4, 1);
+    ASSERT_NE(copy, nullptr);
+    copy->beginWithClear({0.5f, 0.5f, 0.5f, 0.5f});
+    copy->visitNode(sprite);
+    copy->end();
+    Image* texels = copy->newImage();
+    ASSERT_NE(texels, nullptr);
+    for (int x = 0; x < 4; ++x) EXPECT_PIXEL_NEAR(texels->pixelAt(x, 0), held[x], 0) << "texel " << x;
+
+    // With its default blend over blue, a transparent pixel leaves the blue as it was.
+    sprite->setBlendFunc(texture->defaultBlendFunc());
+    LayerColor* blue = LayerColor::create({0, 0, 255, 255}, 8, 8);
+    blue->setPosition(200, 200);
+    blue->visit(*r, AffineTransform::identity());
+    sprite->setPosition(202, 203);
+    sprite->visit(*r, AffineTransform::identity());
+    r->flush();
+    EXPECT_PIXEL_NEAR(screenPixel(202, 203), Color4B(0, 0, 255, 255), 0);
+    EXPECT_PIXEL_NEAR(screenPixel(203, 203), Color4B(100, 50, 152, 255), 2);
+    EXPECT_PIXEL_NEAR(screenPixel(204, 203), Color4B(255, 0, 0, 255), 0);
+    EXPECT_PIXEL_NEAR(screenPixel(205, 203), Color4B(0, 0, 255, 255), 0);
+    std::remove(path.c_str());
 }
 
 TEST_F(TextureCacheTest, BadImagesGiveNullAndNothingCached) {

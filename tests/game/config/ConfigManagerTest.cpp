@@ -273,6 +273,50 @@ TEST_F(ConfigManagerTest, VisitSequence) {
     EXPECT_EQ(director().getRunningScene(), made[3]);
 }
 
+// Each bought replay adds to the visit's and the level's replay counts, and
+// each accepted reward to the visit's winnings; restarting the game for a
+// replay or the next level keeps them, and only a new visit starts again at 0.
+TEST_F(ConfigManagerTest, ReplaysAndRewardsAddUpOverSeveralReplays) {
+    registerTestScene(GAME_BASKETBALL);
+    config->gotoNextGameSceneBefore(1, GAME_BASKETBALL);
+    config->gotoNextGameScene();
+    frames(1);
+    auto replay = [&] {
+        config->addAgainPlayGameTime();
+        config->addAgainTimeEachLevel();
+        config->setJumpType(JUMP_REPLAY_OR_NEXT);
+        config->gotoNextGameSceneUseTransition();
+        frames(41);
+    };
+    for (int i = 1; i <= 3; ++i) {
+        replay();
+        EXPECT_EQ(config->getAgainPlayGameTime(), i);
+        EXPECT_EQ(config->getAgainTimeEachLevel(), i);
+    }
+
+    // The next level: its own count starts again, the visit's goes on.
+    config->setLevelId(2);
+    config->setAgainTimeEachLevel(0);
+    config->gotoNextGameSceneUseTransition();
+    frames(41);
+    replay();
+    replay();
+    EXPECT_EQ(config->getAgainPlayGameTime(), 5);
+    EXPECT_EQ(config->getAgainTimeEachLevel(), 2);
+    config->addAgainPlayGameTime(2);
+    config->addAgainTimeEachLevel(2);
+    EXPECT_EQ(config->getAgainPlayGameTime(), 7);
+    EXPECT_EQ(config->getAgainTimeEachLevel(), 4);
+
+    config->addGameRewardOnce(30);
+    config->addGameRewardOnce(20);
+    EXPECT_EQ(config->getGameRewardOnce(), 50);
+
+    config->gotoNextGameSceneBefore(1, GAME_BASKETBALL);
+    EXPECT_EQ(config->getAgainPlayGameTime(), 0);
+    EXPECT_EQ(config->getAgainTimeEachLevel(), 0);
+}
+
 TEST_F(ConfigManagerTest, PlayGameIsLoggedOncePerEntryAndNeverOnReplay) {
     registerTestScene(GAME_SKEET);
     config->gotoNextGameSceneBefore(1, GAME_SKEET);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/base/Boxed.h"
@@ -84,25 +85,68 @@ protected:
 
 TEST_F(ScrollLayerTest, PagingSnapsPastAHundredPointsInBothOrientations) {
     struct Case {
-        float distance;
+        int startPage;
+        float distance;  // of a horizontal drag; a vertical one goes the other way
         int expectedPage;
     };
-    const Case cases[] = {{-99, 0}, {-101, 1}, {99, 0}, {101, 0}};
+    // The page turns only strictly beyond 100 points.
+    const Case cases[] = {{0, -99, 0}, {0, -100, 0}, {0, -101, 1}, {0, 99, 0}, {0, 101, 0},
+                          {2, 99, 2},  {2, 100, 2},  {2, 101, 1},  {2, -100, 2}};
     for (const auto& c : cases) {
         auto* h = makeLayer<QXHScrollLayer>(5);
+        h->showPage(c.startPage, true, false);
         drag(50, 50, c.distance, 0);
         frames(30);
-        EXPECT_EQ(h->getCurrentPage(), c.expectedPage) << "horizontal drag " << c.distance;
+        EXPECT_EQ(h->getCurrentPage(), c.expectedPage) << "horizontal drag " << c.distance << " from page " << c.startPage;
         EXPECT_FLOAT_EQ(h->getPositionX(), -kWindow * c.expectedPage);
         h->removeFromParent();
 
         // Vertical: dragging up (positive) goes to the next page.
         auto* v = makeLayer<QXVScrollLayer>(5);
+        v->showPage(c.startPage, true, false);
         drag(50, 50, 0, -c.distance);
         frames(30);
-        EXPECT_EQ(v->getCurrentPage(), c.expectedPage) << "vertical drag " << -c.distance;
+        EXPECT_EQ(v->getCurrentPage(), c.expectedPage) << "vertical drag " << -c.distance << " from page " << c.startPage;
         EXPECT_FLOAT_EQ(v->getPositionY(), kWindow * c.expectedPage);
         v->removeFromParent();
+    }
+}
+
+// In free mode the current page is read from the position; held more than a
+// window beyond either end it still names a page of the strip.
+TEST_F(ScrollLayerTest, FreeModeCurrentPageStaysInRangeWhileHeldPastEitherEnd) {
+    struct Case {
+        bool horizontal;
+        float direction;  // of the finger along the axis
+        float distance;   // the finger travels; past the end after 0 or 400 points of the 5-page strip
+        int expectedPage;
+    };
+    const Case cases[] = {
+        {true, 1, 400, 0},     // pulled right past the start
+        {true, -1, 800, 4},    // pushed left past the far end
+        {false, -1, 400, 0},   // pulled down past the start
+        {false, 1, 800, 4},    // pushed up past the far end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.horizontal ? "horizontal" : "vertical") + (c.expectedPage ? ", far end" : ", start"));
+        QXScrollLayer* layer = c.horizontal ? static_cast<QXScrollLayer*>(makeLayer<QXHScrollLayer>(5, false))
+                                            : static_cast<QXScrollLayer*>(makeLayer<QXVScrollLayer>(5, false));
+        touch(TouchPhase::Began, 1, 50, 50);
+        float travelled = 0.0f;
+        while (travelled < c.distance) {
+            travelled += 10.0f;
+            frames(1);
+            const float offset = c.direction * travelled;
+            touch(TouchPhase::Moved, 1, c.horizontal ? 50 + offset : 50, c.horizontal ? 50 : 50 + offset);
+        }
+        const float p = c.horizontal ? layer->getPositionX() : layer->getPositionY();
+        const float bound = c.direction > 0 ? layer->getMaxScrollPosition() : layer->getMinScrollPosition();
+        ASSERT_GT(std::fabs(p - bound), kWindow) << "held more than a window beyond the end";
+        EXPECT_EQ(layer->getCurrentPage(), c.expectedPage) << "while held at " << p;
+        touch(TouchPhase::Ended, 1, 50, 50);
+        frames(30);
+        EXPECT_EQ(layer->getCurrentPage(), c.expectedPage) << "after settling";
+        layer->removeFromParent();
     }
 }
 
