@@ -81,10 +81,18 @@ class Motion:
         return self.rotate(right, *keys)
 
 
-def _squat_legs(mo, m, keys):
-    """Legs that stay on the ground while the hip dips: their length follows the hip height."""
-    mo.scale("leg_l", *[(t, 1, (m["hip"] + dy) / m["hip"], c) for t, dy, c in keys])
-    mo.scale("leg_r", *[(t, 1, (m["hip"] + dy) / m["hip"], c) for t, dy, c in keys])
+def _squat_legs(mo, m):
+    """Legs that stay on the ground while the hip dips below its setup height: their length
+    follows the hip's keys (same times, same curves), so the feet neither sink nor float."""
+    keys = []
+    for k in mo.bones["hip"]["translate"]:
+        sy = min(1.0, (m["hip"] + k["y"]) / m["hip"])
+        key = {"time": k["time"], "x": 1, "y": _n(sy)}
+        if "curve" in k:
+            key["curve"] = k["curve"]
+        keys.append(key)
+    for leg in ("leg_l", "leg_r"):
+        mo.bones.setdefault(leg, {})["scale"] = [dict(k) for k in keys]
 
 
 def idle(m):
@@ -125,7 +133,7 @@ def wave(m):
     mo.rotate("torso", (0, 0), (0.16, 1.5), (0.45, -4), (0.6, -3), (1.6, -3), (1.9, 0.8), (2.0, 0))
     mo.rotate("head", (0, 0), (0.2, -2), (0.55, 8, "snap"), (0.7, 6), (1.6, 6), (1.9, -1), (2.0, 0))
     mo.move("hip", (0, 0, 0), (0.16, 0, -3), (0.45, 0, 2), (0.6, 0, 0), (2.0, 0, 0))
-    _squat_legs(mo, m, [(0, 0, "ease"), (0.16, -3, "ease"), (0.3, 0, "ease"), (2.0, 0, "ease")])
+    _squat_legs(mo, m)
     mo.mirror("ear_l", "ear_r", (0, 0), (0.45, 0), (0.55, -10), (0.7, 4), (0.85, 0), (2.0, 0))
     mo.rotate("tail", (0, 0), (0.5, 14), (0.8, -6), (1.1, 14), (1.4, -6), (1.7, 0), (2.0, 0))
     mo.face("eyes", (0, "eyes_open"), (0.4, "eyes_happy"), (1.62, "eyes_open"))
@@ -139,8 +147,7 @@ def cheer(m):
     dip = m["hip"] * 0.18
     mo.move("hip", (0, 0, 0), (0.22, 0, -dip), (0.42, 0, up, "out"), (0.5, 0, up * 1.04, "in"), (0.7, 0, 0, "out"),
             (0.76, 0, -dip * 0.7), (0.9, 0, dip * 0.15), (1.02, 0, 0), (1.3, 0, 0))
-    _squat_legs(mo, m, [(0, 0, "ease"), (0.22, -dip, "out"), (0.3, 0, "ease"), (0.7, 0, "out"), (0.76, -dip * 0.7, "ease"),
-                        (0.9, 0, "ease"), (1.3, 0, "ease")])
+    _squat_legs(mo, m)
     mo.scale("torso", (0, 1, 1), (0.22, 1.08, 0.88), (0.3, 0.93, 1.1, "out"), (0.46, 1, 1), (0.7, 1, 1), (0.76, 1.12, 0.85),
              (0.9, 0.97, 1.04), (1.02, 1, 1), (1.3, 1, 1))
     mo.mirror("arm_l", "arm_r", (0, 0), (0.22, -14), (0.38, 158, "snap"), (0.5, 138), (0.62, 146), (0.76, 140), (1.02, -8, "in"),
@@ -169,7 +176,7 @@ def sad(m):
     mo.mirror("ear_l", "ear_r", (0, 0), (0.22, -4), (0.7, 40, "in"), (0.86, 33), (1.0, 36), (2.6, 36))
     mo.rotate("tail", (0, 0), (0.22, 6), (0.7, -34, "in"), (0.9, -28), (2.6, -30))
     mo.move("hip", (0, 0, 0), (0.22, 0, 1.5), (0.62, 0, -2), (0.8, 0, -1.5), (2.6, 0, -1.5))
-    _squat_legs(mo, m, [(0, 0, "ease"), (0.22, 1.5, "ease"), (0.62, -2, "ease"), (0.8, -1.5, "ease"), (2.6, -1.5, "ease")])
+    _squat_legs(mo, m)
     mo.face("eyes", (0, "eyes_open"), (0.3, "eyes_closed"), (1.1, "eyes_open"), (1.9, "eyes_closed"), (2.1, "eyes_open"))
     mo.face("mouth", (0, "mouth_smile"), (0.28, "mouth_sad"))
     return mo
@@ -181,8 +188,7 @@ def hop(m):
     dip = m["hip"] * 0.17
     mo.move("hip", (0, 0, 0), (0.16, 0, -dip), (0.24, 0, 0, "out"), (0.42, 0, up, "in"), (0.6, 0, 0, "out"),
             (0.66, 0, -dip * 0.9), (0.78, 0, dip * 0.15), (0.9, 0, 0))
-    _squat_legs(mo, m, [(0, 0, "ease"), (0.16, -dip, "out"), (0.24, 0, "ease"), (0.6, 0, "out"), (0.66, -dip * 0.9, "ease"),
-                        (0.78, 0, "ease"), (0.9, 0, "ease")])
+    _squat_legs(mo, m)
     mo.scale("torso", (0, 1, 1), (0.16, 1.1, 0.86), (0.26, 0.92, 1.12, "out"), (0.42, 1, 1), (0.58, 0.96, 1.06), (0.66, 1.12, 0.85),
              (0.78, 0.98, 1.03), (0.9, 1, 1))
     mo.mirror("leg_l", "leg_r", (0, 0), (0.24, 0), (0.4, 8), (0.58, 0), (0.9, 0))

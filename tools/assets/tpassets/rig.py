@@ -11,7 +11,8 @@ Every rig has the same bones, slots and animations, so a scene treats every anim
     skins   default (no costume), desert_hat, diving_mask, space_helmet, cap
     motions the shared ones of motions.py (idle, breathe, blink, wave, cheer, sad, hop, run)
 
-The root sits on the ground between the feet; skeleton units are design points. The parts are
+The root sits on the ground between the feet; skeleton units are design points. The head bone
+sits at the neck and its length is the height of the head. The parts are
 drawn as SVG in points and rendered at `scale` pixels per point (2 for sharp pictures on large
 screens): the atlas regions are `scale` times the attachment sizes, the skeleton file is the
 same at any scale.
@@ -843,7 +844,7 @@ class Rig:
             {"name": "arm_l_lo", "parent": "arm_l", "y": -s["up_arm"], "length": s["lo_arm"]},
             {"name": "arm_r", "parent": "torso", "x": sx, "y": sy, "length": s["up_arm"], "rotation": 9},
             {"name": "arm_r_lo", "parent": "arm_r", "y": -s["up_arm"], "length": s["lo_arm"]},
-            {"name": "head", "parent": "torso", "y": m["head_y"], "length": m["head_c"] * 2},
+            {"name": "head", "parent": "torso", "y": m["head_y"], "length": s["hh"]},
         ]
         ears = {}
         for side in ("l", "r"):
