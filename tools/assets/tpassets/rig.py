@@ -58,10 +58,11 @@ def f(v):
 
 
 def ell(cx, cy, rx, ry, rot=0.0):
-    """An ellipse as a path (so it can be clipped, shaded and unioned like any other shape)."""
+    """An ellipse as a path (so it can be clipped, shaded and unioned like any other shape).
+    Every closed shape here runs clockwise on the picture, so unions never leave holes."""
     a = math.radians(rot)
     dx, dy = rx * math.cos(a), rx * math.sin(a)
-    return "M%s,%s A%s,%s %s 1 0 %s,%s A%s,%s %s 1 0 %s,%s Z" % (
+    return "M%s,%s A%s,%s %s 1 1 %s,%s A%s,%s %s 1 1 %s,%s Z" % (
         f(cx - dx), f(cy - dy), f(rx), f(ry), f(rot), f(cx + dx), f(cy + dy), f(rx), f(ry), f(rot), f(cx - dx), f(cy - dy))
 
 
@@ -93,8 +94,8 @@ def blob(cx, cy, rx, ry, n=48, fn=None):
 def capsule(x0, y0, x1, y1, r):
     """A rounded bar of radius r from (x0, y0) to (x1, y1)."""
     a = math.atan2(y1 - y0, x1 - x0)
-    nx, ny = -math.sin(a) * r, math.cos(a) * r
-    return ("M%s,%s L%s,%s A%s,%s 0 0 0 %s,%s L%s,%s A%s,%s 0 0 0 %s,%s Z" % (
+    nx, ny = math.sin(a) * r, -math.cos(a) * r
+    return ("M%s,%s L%s,%s A%s,%s 0 0 1 %s,%s L%s,%s A%s,%s 0 0 1 %s,%s Z" % (
         f(x0 + nx), f(y0 + ny), f(x1 + nx), f(y1 + ny), f(r), f(r), f(x1 - nx), f(y1 - ny),
         f(x0 - nx), f(y0 - ny), f(r), f(r), f(x0 + nx), f(y0 + ny)))
 
@@ -214,7 +215,7 @@ SPECIES = {
                   muzzle=(0.2, 0.14, -0.28)),
     "rabbit": dict(fur="white", light="cream", head="round", ears="long", tail="pompom", mouth="w",
                    marks=("whiskers", "teeth", "belly"), nose="pink_dk", paw="cream", hw=100, torso_w=66),
-    "pig": dict(fur="pink", light="#FFC2D4", head="round", ears="pig", tail="pig", marks=("snout", "belly"),
+    "pig": dict(fur="pink", light="#FFC2D4", head="round", ears="pig", ears_front=True, tail="pig", marks=("snout", "belly"),
                 muzzle=None, paw="pink_dk", feet="hoof", hoof="pink_dk", mouth_y=-0.36, hw=110, torso_w=80),
     "frog": dict(fur="green", light="green_lt", head="frog", ears=None, tail=None, marks=("belly",), muzzle=None,
                  eye_y=0.3, eye_dx=0.27, mouth_y=-0.12, mouth_w=0.2, nose=None, hw=124, hh=80, feet="frog",
@@ -444,12 +445,13 @@ def ear_parts(s, side):
         pic.shape(d, ec, off=(-3, -3.5), hi=(-w * 0.12, h * 0.25, 3.5, 9, 10))
         return pic, sg * hw * 0.4, c + hh * 0.26, sg * 12
     if kind == "pig":
-        w, h = 30, 30
-        pic = Pic(box_around(w / 2.0 + 2, -h - 2, 5))
-        d = smooth([(-w / 2.0, 3), (-w * 0.1, -h), (w * 0.15, -h * 0.95), (w / 2.0, 3), (0, 6)])
-        pic.shape(d, fur, off=(-2.5, -2.5), hi=(-w * 0.15, -h * 0.45, 3, 6, 20))
-        pic.add(pic.flat(smooth([(-w * 0.22, 0), (-w * 0.05, -h * 0.6), (w * 0.1, -h * 0.58), (w * 0.22, 0)]), "pink_dk"))
-        return pic, sg * hw * 0.34, c + hh * 0.34, -sg * 58
+        # Floppy: the ear grows outward from the top of the head and its tip falls forward.
+        w, h = 34, 30
+        pic = Pic(box_around(w / 2.0 + 2, -h - 2, 6))
+        d = smooth([(-w / 2.0, 3), (-w * 0.42, -h * 0.6), (-w * 0.05, -h), (w * 0.3, -h * 0.9), (w / 2.0, -h * 0.35), (w * 0.4, 3), (0, 6)])
+        pic.shape(d, fur, off=(-2.5, -2.5), hi=(-w * 0.2, -h * 0.5, 3, 6, 20))
+        pic.add(pic.flat(smooth([(-w * 0.26, 0), (-w * 0.2, -h * 0.55), (0, -h * 0.75), (w * 0.2, -h * 0.6), (w * 0.24, 0)]), "pink_dk"))
+        return pic, sg * hw * 0.36, c + hh * 0.3, -sg * 112
     if kind == "leaf":
         w, h = 20, 40
         pic = Pic(box_around(w / 2.0 + 2, -h - 2, 4))
