@@ -337,8 +337,8 @@ def draw_head(s):
             for sg in (-1, 1):
                 g.append(pic.flat(ell(sg * hw * 0.2, cy + hh * 0.07, hw * 0.13, hh * 0.18, -sg * 30), s["limb"]))
         if "blaze" in s["marks"]:
-            g.append(pic.flat(smooth([(0, top + 6), (6, cy - ry * 0.2), (4, cy + ry * 0.3), (0, cy + ry * 0.4),
-                                     (-4, cy + ry * 0.3), (-6, cy - ry * 0.2)]), "white"))
+            g.append(pic.flat(smooth([(0, top + 4), (2.5, cy - ry * 0.6), (5, cy - ry * 0.3), (2.2, cy + ry * 0.15), (0, cy + ry * 0.3),
+                                     (-2.2, cy + ry * 0.15), (-5, cy - ry * 0.3), (-2.5, cy - ry * 0.6)]), "white"))
         if s["head"] == "frog":
             g.append(pic.flat(blob(0, cy + ry * 0.45, rx * 0.8, ry * 0.4, 40), light))
         return "".join(g)
