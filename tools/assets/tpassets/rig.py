@@ -227,7 +227,7 @@ SPECIES = {
                  feet="hoof", hoof="brown_dk", paw="gold_dk", nose="outline", hw=100, hh=88, torso_w=64, shoulder_w=46,
                  leg_w=21, muzzle=(0.21, 0.15, -0.29)),
     "alpaca": dict(fur="cream", light="white", head="alpaca", ears="banana", tail="puff", marks=("fluff", "fleece"),
-                   feet="hoof", hoof="brown_dk", paw="cream", nose="brown_dk", neck=26, hw=92, hh=88, torso_w=74,
+                   feet="hoof", hoof="brown_dk", paw="cream", nose="brown_dk", neck=30, hw=92, hh=88, torso_w=78, body="cream_dk",
                    muzzle=(0.25, 0.19, -0.27), mouth="w"),
     "horse": dict(fur="brown_dk", light="brown_lt", head="horse", ears="horse", tail="hair", marks=("mane", "blaze"),
                   feet="hoof", hoof="outline", paw="brown_dk", nose="brown_dk", hw=96, hh=94, torso_w=70,
@@ -570,7 +570,7 @@ def draw_torso(s):
             g.append(pic.flat(ell(bw * x, top + h * y, r, r * 0.85), "cream"))
     if "mane" in s["marks"]:
         g.append(pic.flat(ell(0, bottom - h * 0.38, bw * 0.55, h * 0.3), s["light"]))
-    pic.shape(body, s["fur"], off=(-5, -5), hi=(-bw * 0.45, top + h * 0.3, bw * 0.13, h * 0.16, 15), inner="".join(g))
+    pic.shape(body, s.get("body", s["fur"]), off=(-5, -5), hi=(-bw * 0.45, top + h * 0.3, bw * 0.13, h * 0.16, 15), inner="".join(g))
     return pic
 
 
