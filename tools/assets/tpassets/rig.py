@@ -24,7 +24,7 @@ import json
 import math
 
 from . import motions, pack
-from .draw import P
+from .draw import P, star_points
 from .skeleton import SPINE_VERSION
 from .util import BuildError, sha256_bytes
 
@@ -666,9 +666,8 @@ def draw_tail(s):
         return pic
     if kind == "pompom":
         pic = Pic((-4 - SW, -22 - SW, 26 + SW, 6 + SW))
-        col_ = "white" if s["species"] in ("rabbit", "panda") else s["light"] if s["species"] == "bear" else fur
-        pic.shape(blob(12, -8, 13, 12, 30, lambda t: 1 + 0.08 * math.cos(6 * t)), col_ if s["species"] != "bear" else fur,
-                  off=(-2, -2.5), hi=(8, -13, 3, 2))
+        colour = "white" if s["species"] in ("rabbit", "panda") else fur
+        pic.shape(blob(12, -8, 13, 12, 30, lambda t: 1 + 0.08 * math.cos(6 * t)), colour, off=(-2, -2.5), hi=(8, -13, 3, 2))
         return pic
     if kind == "pig":
         pic = Pic((-4, -34, 36, 8))
@@ -727,7 +726,6 @@ def draw_costume(s, name):
         band = pic.flat("M%s,%s L%s,%s L%s,%s L%s,%s Z" % (f(-hw * 0.4), f(by - 12), f(hw * 0.4), f(by - 12), f(hw * 0.4), f(by), f(-hw * 0.4), f(by)), "red")
         pic.shape(crown, "brown", off=(-4, -4), hi=(-hw * 0.18, by - ch * 0.65, 4, 7, 15), inner=band)
         pic.shape(brim, "brown", off=(-3, -3), hi=(-bw * 0.6, by - 4, 8, 2, 10))
-        from .draw import star_points
         pic.add('<polygon points="%s" fill="%s" stroke="%s" stroke-width="1.6" stroke-linejoin="round"/>'
                 % (star_points(0, by - 6, 7.5), P["gold"], OUT))
         return pic
@@ -753,8 +751,10 @@ def draw_costume(s, name):
         glass = smooth([(-mw + 6, y - mh * 0.35), (-mw * 0.65, y - mh + 6), (0, y - mh * 0.85 + 6), (mw * 0.65, y - mh + 6),
                         (mw - 6, y - mh * 0.35), (mw * 0.8 - 5, y + mh * 0.6 - 4), (mw * 0.3, y + mh * 0.8 - 6), (0, y + mh * 0.5 - 5),
                         (-mw * 0.3, y + mh * 0.8 - 6), (-mw * 0.8 + 5, y + mh * 0.6 - 4)])
-        pic.defs.append('<mask id="glass"><rect x="-500" y="-500" width="1000" height="1000" fill="white"/><path d="%s" fill="black"/></mask>' % glass)
-        pic.add('<g mask="url(#glass)">')
+        mid = pic.uid()
+        pic.defs.append('<mask id="%s"><rect x="-500" y="-500" width="1000" height="1000" fill="white"/><path d="%s" fill="black"/></mask>'
+                        % (mid, glass))
+        pic.add('<g mask="url(#%s)">' % mid)
         pic.shape(frame, "orange", off=(-3, -3), hi=(-mw * 0.6, y - mh * 0.75, 6, 2.5, -10))
         pic.add('</g>')
         pic.add('<path d="%s" fill="%s" opacity="0.28" stroke="%s" stroke-width="2"/>' % (glass, P["blue"], OUT))
@@ -784,7 +784,6 @@ def draw_costume(s, name):
                        (cw * 0.9, by - ch * 0.6), (cw, by), (0, by + 3)])
         panel = pic.flat(ell(0, by - ch * 0.45, cw * 0.42, ch * 0.5), "white")
         pic.shape(dome, "red", off=(-4, -4), hi=(-cw * 0.55, by - ch * 0.6, 4, 7, 20), inner=panel)
-        from .draw import star_points
         pic.add('<polygon points="%s" fill="%s" stroke="%s" stroke-width="1.6" stroke-linejoin="round"/>'
                 % (star_points(0, by - ch * 0.45, 8), P["gold"], OUT))
         pic.shape(ell(0, by - ch - 1, 4.5, 3.2), "red_dk", sw=1.8, shade=False)
