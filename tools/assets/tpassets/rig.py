@@ -5,8 +5,9 @@ Every rig has the same bones, slots and animations, so a scene treats every anim
 
     bones   root > shadow, hip > leg_l, leg_r, tail, torso > arm_l > arm_l_lo, arm_r > arm_r_lo,
             head > ear_l, ear_r
-    slots   shadow, tail, leg_l, leg_r, torso, arm_l, arm_l_lo, arm_r, arm_r_lo, ear_l, ear_r
-            (some kinds draw their ears in front of the head), head, eyes, mouth, costume
+    slots   shadow, tail, leg_l, leg_r, torso, ear_l, ear_r (some kinds draw their ears in front
+            of the head), head, eyes, mouth, arm_l_lo, arm_l, arm_l_jt, arm_r_lo, arm_r, arm_r_jt
+            (the elbow covers), costume
     eyes    eyes_open, eyes_closed, eyes_happy        mouth   mouth_smile, mouth_open, mouth_sad
     skins   default (no costume), desert_hat, diving_mask, space_helmet, cap
     motions the shared ones of motions.py (idle, breathe, blink, wave, cheer, sad, hop, run)
@@ -591,17 +592,39 @@ def draw_upper_arm(s, side):
     return pic
 
 
-def draw_lower_arm(s, side):
+def _lower_arm_shape(pic, s, sw):
     L, r = s["lo_arm"], s["arm_w"] / 2.0
-    pr = r * 1.22
-    pad = 6 if s.get("hands") == "claws" else 0
-    pic = Pic(box_around(pr + 1, -r, L + pr + pad))
+    pr = r * 1.3
     paw = ell(0, L, pr, pr * 0.95)
     g = pic.flat(paw, s["paw"]) if s["paw"] != s["limb"] else ""
     if s["feet"] == "hoof":
         g = pic.flat("M%s,%s L%s,%s L%s,%s L%s,%s Z" % (f(-pr - 1), f(L + 2), f(pr + 1), f(L + 2), f(pr + 1), f(L + pr + 2), f(-pr - 1), f(L + pr + 2)), s["hoof"])
-    pic.shape([capsule(0, 0, 0, L - r * 0.4, r), paw], s["limb"], off=(-2.5, -2), hi=(-r * 0.4, L * 0.35, r * 0.2, L * 0.2, 0),
+    pic.shape([capsule(0, 0, 0, L - r * 0.4, r), paw], s["limb"], sw=sw, off=(-2.5, -2), hi=(-r * 0.4, L * 0.35, r * 0.2, L * 0.2, 0),
               inner=stripes(pic, s, (L * 0.3,), r) + g)
+    return L, r, pr
+
+
+def draw_elbow(s, side):
+    """The top of the lower arm once more, without its outline, drawn over the upper arm: it
+    hides the upper arm's rim where it crosses the lower arm, so the arm reads as one piece
+    (straight or bent) while the outer outline stays."""
+    r = s["arm_w"] / 2.0
+    pic = Pic((-r - 1, -r - 1, r + 1, r + SW + 2))
+    cid = pic.uid()
+    pic.defs.append('<clipPath id="%s"><rect x="%s" y="%s" width="%s" height="%s"/></clipPath>' % (
+        cid, f(-r - 1), f(-r - 1), f(2 * r + 2), f(2 * r + SW + 3)))
+    pic.add('<g clip-path="url(#%s)">' % cid)
+    _lower_arm_shape(pic, s, 0)
+    pic.add("</g>")
+    return pic
+
+
+def draw_lower_arm(s, side):
+    L, r = s["lo_arm"], s["arm_w"] / 2.0
+    pr = r * 1.3
+    pad = 6 if s.get("hands") == "claws" else 0
+    pic = Pic(box_around(pr + 1, -r, L + pr + pad))
+    _lower_arm_shape(pic, s, SW)
     if s.get("hands") == "claws":
         for dx in (-pr * 0.55, 0, pr * 0.55):
             pic.shape("M%s,%s L%s,%s L%s,%s Z" % (f(dx - 2.6), f(L + pr * 0.7), f(dx + 2.6), f(L + pr * 0.7), f(dx), f(L + pr + 6)), "cream",
@@ -813,6 +836,7 @@ class Rig:
         out = [("shadow", draw_shadow(s)), ("head", draw_head(s)), ("torso", draw_torso(s))]
         for side in ("l", "r"):
             out += [("arm_up_" + side, draw_upper_arm(s, side)), ("arm_lo_" + side, draw_lower_arm(s, side)),
+                    ("arm_jt_" + side, draw_elbow(s, side)),
                     ("leg_" + side, draw_leg(s, side))]
             e = ear_parts(s, side)
             if e:
@@ -868,10 +892,11 @@ class Rig:
         face = ["head", "eyes", "mouth"]
         slot_order += face + ear_slots if s["ears_front"] else ear_slots + face
         # Arms in front of the head: raised paws (wave, cheer) stay visible beside it.
-        slot_order += ["arm_l_lo", "arm_l", "arm_r_lo", "arm_r", "costume"]
-        slot_bone = {"shadow": "shadow", "eyes": "head", "mouth": "head", "costume": "head"}
+        slot_order += ["arm_l_lo", "arm_l", "arm_l_jt", "arm_r_lo", "arm_r", "arm_r_jt", "costume"]
+        slot_bone = {"shadow": "shadow", "eyes": "head", "mouth": "head", "costume": "head", "arm_l_jt": "arm_l_lo", "arm_r_jt": "arm_r_lo"}
         setup = {"shadow": "shadow", "tail": "tail" if "tail" in pics else None, "leg_l": "leg_l", "leg_r": "leg_r",
                  "torso": "torso", "arm_l": "arm_up_l", "arm_l_lo": "arm_lo_l", "arm_r": "arm_up_r", "arm_r_lo": "arm_lo_r",
+                 "arm_l_jt": "arm_jt_l", "arm_r_jt": "arm_jt_r",
                  "ear_l": "ear_l" if "l" in ears else None, "ear_r": "ear_r" if "r" in ears else None,
                  "head": "head", "eyes": "eyes_open", "mouth": "mouth_smile", "costume": "costume"}
         slots = []
@@ -900,6 +925,7 @@ class Rig:
             "torso": {"torso": att("torso")},
             "arm_l": {"arm_up_l": att("arm_up_l")}, "arm_l_lo": {"arm_lo_l": att("arm_lo_l")},
             "arm_r": {"arm_up_r": att("arm_up_r")}, "arm_r_lo": {"arm_lo_r": att("arm_lo_r")},
+            "arm_l_jt": {"arm_jt_l": att("arm_jt_l")}, "arm_r_jt": {"arm_jt_r": att("arm_jt_r")},
             "head": {"head": att("head")},
             "eyes": {k: att(k, ex, ey) for k in ("eyes_open", "eyes_closed", "eyes_happy")},
             "mouth": {k: att(k, mx, my) for k in ("mouth_smile", "mouth_open", "mouth_sad")},
