@@ -111,9 +111,13 @@ TEST(Rigs, EveryAnimalHasTheSharedPartsSkinsAndMotions) {
             EXPECT_EQ(region->path(), c);
         }
 
+        // Taking the costume off again.
+        skeleton.setSkin(nullptr);
+        skeleton.setSlotsToSetupPose();
+        EXPECT_EQ(shown(skeleton, "costume"), "");
+
         // About two and a half heads tall (ears aside), standing on the root. The
         // head bone's length is the height of the head.
-        skeleton.setSkin(nullptr);
         skeleton.setToSetupPose();
         skeleton.updateWorldTransform();
         const eng::Bone* head = skeleton.findBone("head");
