@@ -233,7 +233,7 @@ SPECIES = {
     "horse": dict(fur="brown_dk", light="brown_lt", head="horse", ears="horse", tail="hair", marks=("mane", "blaze"),
                   feet="hoof", hoof="outline", paw="brown_dk", nose="brown_dk", hw=96, hh=94, torso_w=70,
                   muzzle=(0.32, 0.22, -0.3), mouth_y=-0.41, eye_y=0.0, leg_w=22),
-    "mole": dict(fur="#7D7490", light="grey_fur", head="round", ears=None, tail="stub", marks=("mole_nose", "belly"),
+    "mole": dict(fur="#7D7490", light="grey_fur", head="round", ears=None, tail="stub", marks=("mole_nose", "belly", "tuft"),
                  nose=None, paw="pink", feet="paw", hands="claws", mouth_y=-0.36, hw=108, hh=88, torso_w=82,
                  muzzle=None, eye_h=0.2),
 }
@@ -294,7 +294,7 @@ def draw_head(s):
     cy = -m["head_c"]
     rx, ry = hw / 2.0, hh / 2.0
     top = cy - ry * (1.45 if s["head"] == "frog" else 1.0)
-    extra_top = {"antlers": 44, "fluff": 22, "mane": 10}
+    extra_top = {"antlers": 44, "fluff": 22, "mane": 10, "tuft": 12}
     up = max([extra_top[k] for k in s["marks"] if k in extra_top] + [0])
     wide = rx * (1.2 if s["head"] == "cheeky" else 1.08)
     if "whiskers" in s["marks"]:
@@ -346,6 +346,9 @@ def draw_head(s):
 
     pic.shape(head_outline(s, cy), fur, off=(-4, -5), hi=(-rx * 0.45, cy - ry * 0.55, rx * 0.22, ry * 0.12), inner=inner())
 
+    if "tuft" in s["marks"]:
+        for dx, bend in ((-4, -5), (0, 1), (4, 6)):
+            pic.line("M%s,%s Q%s,%s %s,%s" % (f(dx * 0.6), f(top + 3), f(dx), f(top - 6), f(dx + bend), f(top - 10)), 2.6)
     if "fluff" in s["marks"]:
         pic.shape([blob(0, top - 4, rx * 0.7, 20, 40, lambda t: 1 + 0.14 * math.cos(7 * t))], "white",
                   hi=(-rx * 0.3, top - 14, 9, 5))
