@@ -68,3 +68,52 @@ TEST(ContactSheet, RefusesAFolderWithoutPictures) {
     EXPECT_FALSE(tptool::writeContactSheet({.assetDir = (dir / "absent").string(), .output = "x.png"}, result, error));
     fs::remove_all(dir);
 }
+
+TEST(ContactSheet, DrawsEachSkeletonOncePerPoseAndNamesAPoseItCannotShow) {
+    fs::path dir = makePack("poses");
+    tptool::ContactSheetOptions options{.assetDir = dir.string(), .output = (dir / "sheet.png").string(), .columns = 3, .cell = 100};
+    options.only = "skel/";
+    for (const char* text : {"animation@0", "animation@0.3", "wobble@0", "animation@0:nosuchskin"}) {
+        tptool::SheetPose pose;
+        ASSERT_TRUE(tptool::parseSheetPose(text, pose)) << text;
+        options.poses.push_back(pose);
+    }
+    tptool::ContactSheetResult result;
+    std::string error;
+    ASSERT_TRUE(tptool::writeContactSheet(options, result, error)) << error;
+    EXPECT_EQ(result.images, 0);  // kept out by `only`
+    EXPECT_EQ(result.skeletons, 2);
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_NE(result.problems[0].find("no animation wobble"), std::string::npos) << result.problems[0];
+    EXPECT_NE(result.problems[1].find("no skin nosuchskin"), std::string::npos) << result.problems[1];
+    EXPECT_EQ(result.height, 2 * (100 + 22 + 10) + 10);  // four cells in rows of three
+    fs::remove_all(dir);
+}
+
+TEST(ContactSheet, ReadsPosesAsAnimationTimeAndSkin) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* animation;
+        float time;
+        const char* skin;
+    } cases[] = {
+        {"wave@0.6", true, "wave", 0.6f, ""},
+        {"wave@2:cap", true, "wave", 2.0f, "cap"},
+        {"wave", false, "", 0, ""},
+        {"@1", false, "", 0, ""},
+        {"wave@", false, "", 0, ""},
+        {"wave@-1", false, "", 0, ""},
+        {"wave@1x", false, "", 0, ""},
+        {"wave@nan", false, "", 0, ""},
+        {"wave@1:", false, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        tptool::SheetPose pose;
+        EXPECT_EQ(tptool::parseSheetPose(c.text, pose), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(pose.animation, c.animation) << c.text;
+        EXPECT_FLOAT_EQ(pose.time, c.time) << c.text;
+        EXPECT_EQ(pose.skin, c.skin) << c.text;
+    }
+}

@@ -11,7 +11,7 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
 
-from tpassets import bmfont, csvtable, forms, layout, pack, plist, png, skeleton  # noqa: E402
+from tpassets import bmfont, csvtable, forms, layout, motions, pack, plist, png, rig, skeleton  # noqa: E402
 from tpassets.util import BuildError  # noqa: E402
 
 
@@ -130,6 +130,38 @@ class SkeletonTest(unittest.TestCase):
             with self.assertRaises(BuildError) as cm:
                 self.compile(text)
             self.assertIn(message, str(cm.exception))
+
+
+class RigTest(unittest.TestCase):
+    def atlas_sizes(self, text):
+        sizes, name = {}, None
+        for line in text.splitlines():
+            if line and not line.startswith(" ") and ":" not in line:
+                name = line
+            elif line.startswith("  size: "):
+                sizes[name] = tuple(int(v) for v in line[8:].split(","))
+        return sizes
+
+    def test_the_scale_changes_the_pictures_not_the_skeleton(self):
+        one, two = rig.Rig("frog", scale=1).build("r/frog"), rig.Rig("frog", scale=2).build("r/frog")
+        self.assertEqual(one["r/frog.json"], two["r/frog.json"])
+        small, big = self.atlas_sizes(one["r/frog.atlas"].decode()), self.atlas_sizes(two["r/frog.atlas"].decode())
+        self.assertEqual(sorted(small), sorted(big))
+        doc = json.loads(two["r/frog.json"])
+        for name in ("head", "eyes_open", "leg_l"):
+            self.assertEqual(big[name], (small[name][0] * 2, small[name][1] * 2))
+        # Attachments are sized in points: the 1x region size, whatever the page holds.
+        head = doc["skins"]["default"]["head"]["head"]
+        self.assertEqual((head["width"], head["height"]), small["head"])
+        self.assertEqual(sorted(doc["animations"]), sorted(motions.NAMES))
+
+    def test_refuses_unknown_kinds_and_motions(self):
+        with self.assertRaises(BuildError) as cm:
+            rig.Rig("unicorn")
+        self.assertIn("unknown species", str(cm.exception))
+        with self.assertRaises(BuildError) as cm:
+            rig.Rig("cat", motion_names=["idle", "moonwalk"]).document(rig.Rig("cat").parts())
+        self.assertIn("unknown motion moonwalk", str(cm.exception))
 
 
 class TableTest(unittest.TestCase):

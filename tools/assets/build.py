@@ -6,6 +6,7 @@ Every scene source folder under src/ is read the same way:
   art/**/*.svg       pictures; art/base/frameleft.svg becomes assets/base/frameleft.png
   layouts/**/*.lay   layouts; layouts/game/common/clock.lay becomes assets/game/common/clock.json
   skeletons/*.skel   skeletons (each names its own output folder)
+  scene.py RIGS      character rigs: {"rigs/cat": rig.Rig("cat")} writes rigs/cat.json, .atlas, .png
   sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
   scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
   tables/*.csv       level tables, copied to assets/synthetic/ after a format check
@@ -115,6 +116,10 @@ def scene_jobs(folder, assets):
 
         jobs.append(Job("skeleton", name, key,
                         lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art)))
+
+    for out, recipe in sorted(getattr(mod, "RIGS", {}).items()):
+        jobs.append(Job("skeleton", out, lambda recipe=recipe: recipe.describe().encode(),
+                        lambda recipe=recipe, out=out: recipe.build(out)))
 
     sheets = getattr(mod, "SHEETS", {})
     for p in sorted(glob.glob(os.path.join(folder, "sheets", "*.sheet"))):

@@ -1,6 +1,10 @@
 // tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX]
+//                               [--only PREFIX] [--pose ANIM@T[:SKIN]]... [--scale S]
 //
-// Renders every picture and skeleton of the pack into one labelled PNG.
+// Renders every picture and skeleton of the pack into one labelled PNG. With
+// --pose (repeatable) each skeleton is drawn once per pose; --only keeps the
+// files under one folder; --scale lets them grow up to that factor.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,17 @@ int runContactSheet(int argc, char** argv) {
             options.columns = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--cell") && i + 1 < argc) {
             options.cell = std::max(32, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+            options.only = argv[++i];
+        } else if (!std::strcmp(argv[i], "--pose") && i + 1 < argc) {
+            SheetPose pose;
+            if (!parseSheetPose(argv[++i], pose)) {
+                options.output.clear();
+                break;
+            }
+            options.poses.push_back(pose);
+        } else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) {
+            options.scale = std::clamp(float(std::atof(argv[++i])), 0.1f, 8.0f);
         } else if (argv[i][0] != '-' && options.output.empty()) {
             options.output = argv[i];
         } else {
@@ -30,7 +45,8 @@ int runContactSheet(int argc, char** argv) {
         }
     }
     if (options.output.empty()) {
-        std::fprintf(stderr, "usage: tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX]\n");
+        std::fprintf(stderr, "usage: tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX] [--only PREFIX]\n"
+                     "                     [--pose ANIM@T[:SKIN]]... [--scale S]\n");
         return 2;
     }
     eng::setStderrLogLevel(eng::LogLevel::Error);

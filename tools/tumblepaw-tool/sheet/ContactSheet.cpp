@@ -1,6 +1,9 @@
 #include "tools/tumblepaw-tool/sheet/ContactSheet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -35,6 +38,7 @@ struct Item {
     std::string name;  // pack-relative path
     bool skeleton = false;
     std::string atlas;
+    const SheetPose* pose = nullptr;  // skeletons only; none: the first frame of the first animation
 };
 
 std::vector<Item> collect(const std::string& dir, std::set<std::string>& pages) {
@@ -84,17 +88,17 @@ void drawCellBackground(eng::Renderer& r, float x, float y, int cell) {
         }
 }
 
-bool drawImage(eng::Renderer& r, const std::string& name, float x, float y, int cell) {
+bool drawImage(eng::Renderer& r, const std::string& name, float x, float y, int cell, float scale) {
     eng::Texture2D* tex = eng::TextureCache::instance().addImage(name);
     if (!tex || tex->pixelsWide() <= 0) return false;
     float w = float(tex->pixelsWide()), h = float(tex->pixelsHigh());
-    float s = std::min(1.0f, std::min((cell - 8) / w, (cell - 8) / h));
+    float s = std::min(scale, std::min((cell - 8) / w, (cell - 8) / h));
     float cx = x + cell / 2.0f, cy = y + cell / 2.0f;
     r.drawQuad(tex, {}, quad(cx - w * s / 2, cy - h * s / 2, cx + w * s / 2, cy + h * s / 2, {255, 255, 255, 255}));
     return true;
 }
 
-bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell, std::string& why) {
+bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell, float scale, std::string& why) {
     auto atlas = eng::Atlas::createFromFile(item.atlas);
     if (!atlas) {
         why = "atlas refused";
@@ -109,16 +113,32 @@ bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell
     eng::Skeleton skeleton(*data);
     skeleton.setToSetupPose();
     // A skeleton whose setup pose shows nothing (named skins only) shows its first named skin.
-    if (!data->skins.empty() && skeleton.boundingBox().size.width <= 0 && data->skins.size() > 1)
+    if (item.pose && !item.pose->skin.empty()) {
+        if (!skeleton.setSkin(item.pose->skin)) {
+            why = "no skin " + item.pose->skin;
+            return false;
+        }
+        skeleton.setSlotsToSetupPose();
+    } else if (!data->skins.empty() && skeleton.boundingBox().size.width <= 0 && data->skins.size() > 1) {
         skeleton.setSkin(data->skins[1].get());
-    if (!data->animations.empty()) data->animations.front()->apply(skeleton, 0.0f, 1.0f);
+    }
+    if (item.pose) {
+        const eng::Animation* animation = data->findAnimation(item.pose->animation);
+        if (!animation) {
+            why = "no animation " + item.pose->animation;
+            return false;
+        }
+        animation->apply(skeleton, item.pose->time, 1.0f);
+    } else if (!data->animations.empty()) {
+        data->animations.front()->apply(skeleton, 0.0f, 1.0f);
+    }
     skeleton.updateWorldTransform();
     eng::Rect box = skeleton.boundingBox();
     if (box.size.width <= 0 || box.size.height <= 0) {
         why = "nothing visible at the first frame";
         return false;
     }
-    float s = std::min(1.0f, std::min((cell - 8) / box.size.width, (cell - 8) / box.size.height));
+    float s = std::min(scale, std::min((cell - 8) / box.size.width, (cell - 8) / box.size.height));
     float ox = x + cell / 2.0f - (box.origin.x + box.size.width / 2) * s;
     float oy = y + cell / 2.0f - (box.origin.y + box.size.height / 2) * s;
     for (eng::Slot* slot : skeleton.drawOrder()) {
@@ -151,7 +171,27 @@ void drawLabel(eng::Renderer& r, const std::string& text, float x, float y, int 
     label->visit(r, eng::AffineTransform::identity());
 }
 
+std::string poseLabel(const SheetPose& p) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%g", double(p.time));
+    return p.animation + "@" + time + (p.skin.empty() ? "" : ":" + p.skin);
+}
+
 }  // namespace
+
+bool parseSheetPose(const std::string& text, SheetPose& pose) {
+    const size_t at = text.find('@');
+    if (at == 0 || at == std::string::npos) return false;
+    const size_t colon = text.find(':', at);
+    const std::string time = text.substr(at + 1, colon == std::string::npos ? std::string::npos : colon - at - 1);
+    char* end = nullptr;
+    const float t = std::strtof(time.c_str(), &end);
+    if (time.empty() || !end || *end || !std::isfinite(t) || t < 0) return false;
+    pose.animation = text.substr(0, at);
+    pose.time = t;
+    pose.skin = colon == std::string::npos ? "" : text.substr(colon + 1);
+    return colon == std::string::npos || !pose.skin.empty();
+}
 
 bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result, std::string& error) {
     std::error_code ec;
@@ -172,8 +212,25 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
         if (atlas)
             for (const auto& p : atlas->pages()) pagePaths.insert(p->path);
     }
-    items.erase(std::remove_if(items.begin(), items.end(), [&](const Item& i) { return !i.skeleton && pagePaths.count(i.name); }),
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const Item& i) {
+                                   return (!i.skeleton && pagePaths.count(i.name)) || i.name.compare(0, o.only.size(), o.only) != 0;
+                               }),
                 items.end());
+    if (!o.poses.empty()) {
+        std::vector<Item> posed;
+        for (const Item& item : items) {
+            if (!item.skeleton) {
+                posed.push_back(item);
+                continue;
+            }
+            for (const SheetPose& pose : o.poses) {
+                posed.push_back(item);
+                posed.back().pose = &pose;
+            }
+        }
+        items.swap(posed);
+    }
     if (items.empty()) {
         error = o.assetDir + ": no pictures or skeletons";
         return false;
@@ -220,15 +277,20 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
         float y = top - o.cell;
         drawCellBackground(renderer, x, y, o.cell);
         std::string why;
-        bool drawn = items[i].skeleton ? drawSkeleton(renderer, items[i], x, y, o.cell, why)
-                                       : drawImage(renderer, items[i].name, x, y, o.cell);
+        const float scale = std::max(0.01f, o.scale);
+        bool drawn = items[i].skeleton ? drawSkeleton(renderer, items[i], x, y, o.cell, scale, why)
+                                       : drawImage(renderer, items[i].name, x, y, o.cell, scale);
         if (drawn) {
             ++(items[i].skeleton ? result.skeletons : result.images);
         } else {
-            result.problems.push_back(items[i].name + ": " + (why.empty() ? "cannot be loaded" : why));
+            result.problems.push_back(items[i].name + (items[i].pose ? " " + poseLabel(*items[i].pose) : "") + ": " +
+                                      (why.empty() ? "cannot be loaded" : why));
             renderer.drawQuad(nullptr, {}, quad(x + 20, y + 20, x + o.cell - 20, y + o.cell - 20, {220, 40, 40, 255}));
         }
-        drawLabel(renderer, items[i].name + (items[i].skeleton ? " (skeleton)" : ""), x, y, o.cell);
+        drawLabel(renderer,
+                  items[i].pose ? fs::path(items[i].name).stem().string() + " " + poseLabel(*items[i].pose)
+                                : items[i].name + (items[i].skeleton ? " (skeleton)" : ""),
+                  x, y, o.cell);
     }
     eng::Image* image = renderer.readPixels(0, 0, result.width, result.height);
     target->end(renderer);

@@ -9,6 +9,11 @@
 //
 // Not here: layouts (they need the framework layer), sounds.
 //
+// With poses, every skeleton gets one cell per pose (an animation at a time,
+// optionally in a skin), so character rigs can be judged in motion; `only`
+// keeps the files under one folder, `scale` lets pictures and skeletons grow
+// up to that factor (2 shows 2x atlas pages pixel for pixel).
+//
 //   std::string error;
 //   if (!tptool::writeContactSheet({.assetDir = "assets", .output = "sheet.png"}, error)) fail(error);
 #pragma once
@@ -18,11 +23,23 @@
 
 namespace tptool {
 
+struct SheetPose {
+    std::string animation;
+    float time = 0;
+    std::string skin;  // empty: the skeleton's own choice (setup skin, or its first named skin)
+};
+
+// "wave@0.6" or "wave@0.6:cap" (animation, time in seconds, skin); false when malformed.
+bool parseSheetPose(const std::string& text, SheetPose& pose);
+
 struct ContactSheetOptions {
     std::string assetDir = "assets";
     std::string output = "contact-sheet.png";
     int columns = 10;
     int cell = 180;  // pixels per cell side, label excluded
+    std::string only;              // pack-relative path prefix; empty: every file
+    std::vector<SheetPose> poses;  // empty: the first frame of the first animation
+    float scale = 1;               // largest magnification of a picture or skeleton
 };
 
 struct ContactSheetResult {
