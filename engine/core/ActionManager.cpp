@@ -1,8 +1,8 @@
-#include "engine/actions/ActionManager.h"
+#include "engine/core/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/core/Node.h"
 
 namespace eng {
