@@ -10,13 +10,6 @@
 
 #include <cstdio>
 
-// Sanitizer builds: the GL driver keeps a few allocations for the life of the
-// process (it stays loaded, see DriverPin.h); they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n"
-           "leak:libEGL.so\nleak:libGLESv2\nleak:libdbus\nleak:libX11\n";
-}
-
 int main(int argc, char** argv) {
     platform::ProgramOptions options;
     std::string error;

@@ -107,9 +107,9 @@ TEST_F(DemoCommandsTest, ExpectationsOnTheDemo) {
                    Case{"expect-scene Hub", "expected scene Hub, saw DemoScene, DemoLayer"},
                    Case{"tap 10 10\nexpect-sound button", ""},
                    Case{"expect-sound coin", "expected effect coin, saw button"},
-                   Case{"tap-key facilities005", "this program has no layout-key registry yet"},
+                   Case{"tap-key facilities005", "this program has no layout-key registry"},
                    Case{"expect-node facilities005 visible", "no layout-key registry"},
-                   Case{"expect-host 16", "this program has no host journal yet"},
+                   Case{"expect-host 16", "this program has no host journal"},
                    Case{"expect-default gold 150", "expected gold = 150, saw no value"}}) {
         int failed = play(c.script);
         if (!*c.failure) {
