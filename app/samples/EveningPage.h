@@ -1,11 +1,12 @@
-// The engine demo's one layer: a small fairground evening drawn from code.
+// The samples' page of engine sprites, actions and touches: a small
+// fairground evening drawn from code.
 //
 // A rotating sun, balloons that drift up and fade, a carousel of discs that
 // turns for ever, and a paw that follows the first finger. Two fingers pinch
 // and twist the carousel. Lifting a finger plays the "button" effect; the
 // back key reverses the carousel and the menu key pauses or resumes it.
 // Everything it does is driven by actions, timers and touches, so it is also
-// what the shell's and the script runner's tests look at.
+// what the script runner's tests look at.
 #pragma once
 
 #include "engine/core/Layer.h"
@@ -18,14 +19,14 @@ class Node;
 class Sprite;
 }  // namespace eng
 
-namespace demo {
+namespace tpsamples {
 
-class DemoLayer : public eng::Layer {
+class EveningPage : public eng::Layer {
 public:
     static constexpr const char* kTapSound = "sound/button.mp3";
 
-    static DemoLayer* create(unsigned seed);
-    DemoLayer() = default;
+    static EveningPage* create(unsigned seed);
+    EveningPage() = default;
     bool init(unsigned seed);
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
@@ -61,4 +62,4 @@ private:
     int _menuPresses = 0;
 };
 
-}  // namespace demo
+}  // namespace tpsamples

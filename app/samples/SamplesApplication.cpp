@@ -1,27 +1,27 @@
-#include "platform/demo/DemoApplication.h"
+#include "app/samples/SamplesApplication.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "platform/demo/DemoScene.h"
+#include "app/samples/SamplesScene.h"
 
-namespace demo {
+namespace tpsamples {
 
 namespace {
-constexpr const char* kTag = "Demo";
+constexpr const char* kTag = "Samples";
 }
 
-DemoApplication::DemoApplication(DemoOptions options) : _options(options) {}
+SamplesApplication::SamplesApplication(SamplesOptions options) : _options(options) {}
 
-DemoApplication::~DemoApplication() { eng::AudioEngine::instance().shutdown(); }
+SamplesApplication::~SamplesApplication() { eng::AudioEngine::instance().shutdown(); }
 
-bool DemoApplication::applicationDidFinishLaunching() {
+bool SamplesApplication::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();
     director.getView().setDesignResolutionSize({1024, 768}, eng::ResolutionPolicy::NoBorder);
     director.setAnimationInterval(1.0 / 60.0);
-    DemoScene* scene = DemoScene::create(_options.seed);
+    SamplesScene* scene = SamplesScene::create(_options.firstPage, _options.seed);
     if (!scene) {
-        ENG_LOGE(kTag, "the demo scene could not be built");
+        ENG_LOGE(kTag, "the samples catalogue could not be built");
         return false;
     }
     director.runWithScene(scene);
@@ -29,18 +29,18 @@ bool DemoApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void DemoApplication::applicationDidEnterBackground() {
+void SamplesApplication::applicationDidEnterBackground() {
     ++_backgroundCount;
     eng::Director::instance().stopAnimation();
     eng::AudioEngine::instance().pauseBackgroundMusic();
     eng::AudioEngine::instance().pauseAllEffects();
 }
 
-void DemoApplication::applicationWillEnterForeground() {
+void SamplesApplication::applicationWillEnterForeground() {
     ++_foregroundCount;
     eng::Director::instance().startAnimation();
     eng::AudioEngine::instance().resumeBackgroundMusic();
     eng::AudioEngine::instance().resumeAllEffects();
 }
 
-}  // namespace demo
+}  // namespace tpsamples

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/demo/FrameworkDemo.h"
+#include "app/samples/FrameworkDemoApplication.h"
+#include "app/samples/FrameworkDemoScene.h"
+#include "app/samples/FrameworkSampleLayer.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -31,11 +33,11 @@ using namespace platform;
 class FrameworkDemoScenarioTest : public tp::testing::HeadlessSessionFixture {
 protected:
     std::unique_ptr<eng::Application> makeApplication() override {
-        return std::make_unique<tpdemo::FrameworkDemoApplication>();
+        return std::make_unique<tpsamples::FrameworkDemoApplication>();
     }
 
-    tpdemo::FrameworkDemoLayer* layer() {
-        auto* scene = dynamic_cast<tpdemo::FrameworkDemoScene*>(eng::Director::instance().getRunningScene());
+    tpsamples::FrameworkSampleLayer* layer() {
+        auto* scene = dynamic_cast<tpsamples::FrameworkDemoScene*>(eng::Director::instance().getRunningScene());
         return scene ? scene->layer() : nullptr;
     }
     // Pixel of a written picture at design point (x, y), y up.
@@ -55,7 +57,7 @@ TEST_F(FrameworkDemoScenarioTest, ScriptClicksEveryButtonOnceAndDragsBothAnimals
     ASSERT_FALSE(script.empty()) << "script missing";
     EXPECT_EQ(play(script, "framework_demo.txt"), 0) << (failures.empty() ? "" : failures.front());
 
-    tpdemo::FrameworkDemoLayer* demo = layer();
+    tpsamples::FrameworkSampleLayer* demo = layer();
     ASSERT_NE(demo, nullptr);
     EXPECT_EQ(demo->events(), (std::vector<std::string>{"click ok", "click yes", "click next", "moved hats",
                                                         "moved mole"}));
@@ -82,7 +84,7 @@ TEST_F(FrameworkDemoScenarioTest, StripsFlungBackAndForthComeToRestInRangeAndRep
     ASSERT_FALSE(script.empty()) << "script missing";
     EXPECT_EQ(play(script, "scroll_demo.txt"), 0) << (failures.empty() ? "" : failures.front());
 
-    tpdemo::FrameworkDemoLayer* demo = layer();
+    tpsamples::FrameworkSampleLayer* demo = layer();
     ASSERT_NE(demo, nullptr);
     for (QXScrollLayer* strip : {demo->pagedStrip(), demo->freeStrip()}) {
         ASSERT_NE(strip, nullptr);

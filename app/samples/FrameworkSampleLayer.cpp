@@ -1,8 +1,7 @@
-#include "app/demo/FrameworkDemo.h"
+#include "app/samples/FrameworkSampleLayer.h"
 
 #include <algorithm>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/nodes/LayerColor.h"
@@ -15,11 +14,11 @@
 #include "widgets/scroll/QXTrackBar.h"
 #include "widgets/scroll/QXVScrollLayer.h"
 
-namespace tpdemo {
+namespace tpsamples {
 
 namespace {
 
-constexpr const char* kTag = "FrameworkDemo";
+constexpr const char* kTag = "Samples";
 constexpr const char* kPressedSuffix = "_pressed";
 constexpr const char* kClickSound = "sound/button.mp3";
 
@@ -59,9 +58,9 @@ constexpr float kFreeItemHeight = 120.0f;
 
 // ---- layer ---------------------------------------------------------------------------
 
-FrameworkDemoLayer* FrameworkDemoLayer::create() {
-    auto* layer = new FrameworkDemoLayer();
-    if (!layer->init()) {
+FrameworkSampleLayer* FrameworkSampleLayer::create(unsigned parts, const std::string& title) {
+    auto* layer = new FrameworkSampleLayer();
+    if (!layer->initWithParts(parts, title)) {
         delete layer;
         return nullptr;
     }
@@ -69,18 +68,19 @@ FrameworkDemoLayer* FrameworkDemoLayer::create() {
     return layer;
 }
 
-bool FrameworkDemoLayer::init() {
+bool FrameworkSampleLayer::initWithParts(unsigned parts, const std::string& title) {
     if (!QXLayer::init()) return false;
     const eng::Size win = eng::Director::instance().getWinSize();
 
     addChild(eng::LayerColor::create({135, 206, 250, 255}, win.width, win.height), -2);
     addChild(eng::LayerColor::create({110, 190, 90, 255}, win.width, 220.0f), -1);
 
-    eng::Label* title = eng::Label::create("Tap the buttons, drag the animals", "Arial", 34);
-    if (title) {
-        title->setPosition(win.width * 0.5f, win.height - 60.0f);
-        title->setColor({40, 60, 120});
-        addChild(title);
+    if (!title.empty()) {
+        if (eng::Label* label = eng::Label::create(title, "Arial", 34)) {
+            label->setPosition(win.width * 0.5f, win.height - 60.0f);
+            label->setColor({40, 60, 120});
+            addChild(label);
+        }
     }
     _status = eng::Label::create("ready", "Arial", 26);
     if (_status) {
@@ -90,7 +90,13 @@ bool FrameworkDemoLayer::init() {
     }
 
     QXUtils::addEffectOnce(kClickSound);
+    if (parts & kButtonsPart) addButtons();
+    if (parts & kAnimalsPart) addAnimals();
+    if (parts & kStripsPart) addScrollStrips();
+    return true;
+}
 
+void FrameworkSampleLayer::addButtons() {
     for (int i = 0; i < 3; ++i) {
         QXButton* b = QXButton::create(kButtons[i].file);
         if (!b) {
@@ -102,11 +108,13 @@ bool FrameworkDemoLayer::init() {
         b->setClickSoundName("button");
         b->setSelectedSpriteSuffix(kPressedSuffix, "", false);
         b->setUserTag(static_cast<float>(i));
-        b->setOnClick(this, qxevent_selector(FrameworkDemoLayer::onButtonClick));
+        b->setOnClick(this, qxevent_selector(FrameworkSampleLayer::onButtonClick));
         addChild2(b);
         _buttons[i] = b;
     }
+}
 
+void FrameworkSampleLayer::addAnimals() {
     for (int i = 0; i < 2; ++i) {
         QXSprite* a = QXSprite::create(kAnimals[i].file);
         if (!a) {
@@ -116,7 +124,7 @@ bool FrameworkDemoLayer::init() {
         a->setPosition(kAnimals[i].position);
         a->setScale(kAnimalScale);
         a->setUserTag(static_cast<float>(i));
-        a->setOnMoveEnded(this, qxevent_selector(FrameworkDemoLayer::onAnimalMoveEnded));
+        a->setOnMoveEnded(this, qxevent_selector(FrameworkSampleLayer::onAnimalMoveEnded));
         a->setCustomizeMoveAbleRect(kAnimalBounds);
         a->setToggleSelect(true);
         a->setSelectedFrameEffect(true);
@@ -125,11 +133,9 @@ bool FrameworkDemoLayer::init() {
         addChild2(a);
         _animals[i] = a;
     }
-    addScrollStrips();
-    return true;
 }
 
-void FrameworkDemoLayer::addScrollStrips() {
+void FrameworkSampleLayer::addScrollStrips() {
     std::vector<std::string> pictures;
     for (int i = 1; i <= 6; ++i) pictures.push_back("game/common/loading/loading00" + std::to_string(i) + ".png");
     const eng::Color3B pressed{255, 225, 150};
@@ -141,9 +147,9 @@ void FrameworkDemoLayer::addScrollStrips() {
         paged->initWithItems(QXScrollItem::itemsSpriteWithFileVector(pictures, false, 0, kPagedStrip.size.height / 2,
                                                                       0.3f, kPagedItemWidth, kPagedStrip.size.height),
                              eng::Rect({0, 0}, kPagedStrip.size), nullptr, false, this,
-                             static_cast<SEL_ScrollItemClick>(&FrameworkDemoLayer::onStripItemClick), 200, pressed,
+                             static_cast<SEL_ScrollItemClick>(&FrameworkSampleLayer::onStripItemClick), 200, pressed,
                              true, false, true, 0.0f);
-        paged->setOnPageChanged(this, static_cast<SEL_ScrollPageChanged>(&FrameworkDemoLayer::onStripPageChanged));
+        paged->setOnPageChanged(this, static_cast<SEL_ScrollPageChanged>(&FrameworkSampleLayer::onStripPageChanged));
         QXTrackBar* dots = QXTrackBar::create();
         dots->setPosition(kPagedStrip.getMidX(), kPagedStrip.getMinY() - 14.0f);
         addChild(dots);
@@ -162,89 +168,39 @@ void FrameworkDemoLayer::addScrollStrips() {
         free->initWithItems(QXScrollItem::itemsSpriteWithFileVector(hosts, false, kFreeStrip.size.width / 2, 0, 0.4f,
                                                                     kFreeStrip.size.width, kFreeItemHeight),
                             eng::Rect({0, 0}, kFreeStrip.size), nullptr, false, this,
-                            static_cast<SEL_ScrollItemClick>(&FrameworkDemoLayer::onStripItemClick), 200, pressed,
+                            static_cast<SEL_ScrollItemClick>(&FrameworkSampleLayer::onStripItemClick), 200, pressed,
                             true, false, true, 4.0f);
         _freeStrip = free;
     }
 }
 
-void FrameworkDemoLayer::onStripItemClick(eng::Node* node, void*) {
+void FrameworkSampleLayer::onStripItemClick(eng::Node* node, void*) {
     const bool paged = node && node->getParent() == _pagedStrip;
     note(std::string(paged ? "picked card " : "picked host ") + std::to_string(node ? node->getTag() : -1));
 }
 
-void FrameworkDemoLayer::onStripPageChanged(eng::Node*, int page, int) { note("page " + std::to_string(page)); }
+void FrameworkSampleLayer::onStripPageChanged(eng::Node*, int page, int) { note("page " + std::to_string(page)); }
 
-int FrameworkDemoLayer::clickCount(const std::string& button) const {
+int FrameworkSampleLayer::clickCount(const std::string& button) const {
     return static_cast<int>(std::count(_events.begin(), _events.end(), "click " + button));
 }
 
-void FrameworkDemoLayer::note(const std::string& event) {
+void FrameworkSampleLayer::note(const std::string& event) {
     _events.push_back(event);
     ENG_LOGD(kTag, "%s", event.c_str());
     if (_status) _status->setString(event);
 }
 
-void FrameworkDemoLayer::onButtonClick(eng::Node* node, void*) {
+void FrameworkSampleLayer::onButtonClick(eng::Node* node, void*) {
     QXBase* base = QXBase::convertToQXBase(node);
     const int index = base ? static_cast<int>(base->getUserTag()) : -1;
     note(std::string("click ") + (index >= 0 && index < 3 ? kButtons[index].name : "?"));
 }
 
-void FrameworkDemoLayer::onAnimalMoveEnded(eng::Node* node, void*) {
+void FrameworkSampleLayer::onAnimalMoveEnded(eng::Node* node, void*) {
     QXBase* base = QXBase::convertToQXBase(node);
     const int index = base ? static_cast<int>(base->getUserTag()) : -1;
     note(std::string("moved ") + (index >= 0 && index < 2 ? kAnimals[index].name : "?"));
 }
 
-// ---- scene ---------------------------------------------------------------------------------
-
-FrameworkDemoScene* FrameworkDemoScene::create() {
-    auto* scene = new FrameworkDemoScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
-}
-
-bool FrameworkDemoScene::init() {
-    if (!eng::Scene::init()) return false;
-    _layer = FrameworkDemoLayer::create();
-    if (!_layer) return false;
-    addChild(_layer);
-    return true;
-}
-
-FrameworkDemoScene* createFrameworkDemoScene() {
-    FrameworkDemoScene* scene = FrameworkDemoScene::create();
-    if (!scene) ENG_LOGE(kTag, "the framework demo scene could not be built");
-    return scene;
-}
-
-// ---- application ------------------------------------------------------------------------------
-
-FrameworkDemoApplication::~FrameworkDemoApplication() { eng::AudioEngine::instance().shutdown(); }
-
-bool FrameworkDemoApplication::applicationDidFinishLaunching() {
-    eng::Director& director = eng::Director::instance();
-    director.getView().setDesignResolutionSize({1024, 768}, eng::ResolutionPolicy::NoBorder);
-    director.setAnimationInterval(1.0 / 60.0);
-    FrameworkDemoScene* scene = createFrameworkDemoScene();
-    if (!scene) return false;
-    director.runWithScene(scene);
-    return true;
-}
-
-void FrameworkDemoApplication::applicationDidEnterBackground() {
-    eng::Director::instance().stopAnimation();
-    eng::AudioEngine::instance().pauseAllEffects();
-}
-
-void FrameworkDemoApplication::applicationWillEnterForeground() {
-    eng::Director::instance().startAnimation();
-    eng::AudioEngine::instance().resumeAllEffects();
-}
-
-}  // namespace tpdemo
+}  // namespace tpsamples

@@ -1,7 +1,10 @@
-#include "platform/demo/DemoArt.h"
+#include "app/samples/SampleArt.h"
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/core/Director.h"
+#include "engine/render/nodes/LayerColor.h"
+#include "engine/render/text/Label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace demo {
+namespace tpsamples {
 
 namespace {
 
@@ -71,4 +74,20 @@ eng::Texture2D* gradientTexture(int height, eng::Color3B top, eng::Color3B botto
     return image ? eng::Texture2D::createWithImage(image) : nullptr;
 }
 
-}  // namespace demo
+void addBackdrop(eng::Node* page, eng::Color3B top, eng::Color3B bottom) {
+    const eng::Size win = eng::Director::instance().getWinSize();
+    if (auto* backdrop = eng::LayerGradient::create(eng::Color4B(top, 255), eng::Color4B(bottom, 255))) {
+        backdrop->setContentSize(win);
+        page->addChild(backdrop, -10);
+    }
+}
+
+void addCaption(eng::Node* page, const char* text, float x, float y, float size, eng::Color3B colour) {
+    if (auto* label = eng::Label::create(text, "Arial", size)) {
+        label->setPosition(x, y);
+        label->setColor(colour);
+        page->addChild(label);
+    }
+}
+
+}  // namespace tpsamples

@@ -1,4 +1,4 @@
-#include "platform/demo/DemoLayer.h"
+#include "app/samples/EveningPage.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -7,23 +7,23 @@
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/render/nodes/Sprite.h"
-#include "platform/demo/DemoArt.h"
+#include "app/samples/SampleArt.h"
 
 #include <cmath>
 #include <random>
 
-namespace demo {
+namespace tpsamples {
 
 namespace {
-constexpr const char* kTag = "Demo";
+constexpr const char* kTag = "Samples";
 constexpr int kCarouselSpinTag = 77;
 const eng::Color3B kPalette[] = {{255, 94, 98},  {255, 196, 61}, {88, 214, 141},
                                  {84, 160, 255}, {190, 120, 255}, {255, 140, 200}};
 }  // namespace
 
-DemoLayer* DemoLayer::create(unsigned seed) { return eng::createAutoreleased<DemoLayer>(seed); }
+EveningPage* EveningPage::create(unsigned seed) { return eng::createAutoreleased<EveningPage>(seed); }
 
-bool DemoLayer::init(unsigned seed) {
+bool EveningPage::init(unsigned seed) {
     if (!Layer::init()) return false;
     addSky();
     addSun();
@@ -40,7 +40,7 @@ bool DemoLayer::init(unsigned seed) {
     return true;
 }
 
-void DemoLayer::addSky() {
+void EveningPage::addSky() {
     eng::Director& director = eng::Director::instance();
     eng::Vec2 origin = director.getVisibleOrigin();
     eng::Size visible = director.getVisibleSize();
@@ -61,7 +61,7 @@ void DemoLayer::addSky() {
     }
 }
 
-void DemoLayer::addSun() {
+void EveningPage::addSun() {
     auto* sun = eng::Sprite::createWithTexture(starTexture(70, 9, {255, 214, 70}));
     if (!sun) return;
     sun->setPosition({860, 620});
@@ -71,7 +71,7 @@ void DemoLayer::addSun() {
         {eng::ScaleTo::create(1.0f, 1.12f), eng::ScaleTo::create(1.0f, 1.0f)})));
 }
 
-void DemoLayer::addBalloons(unsigned seed) {
+void EveningPage::addBalloons(unsigned seed) {
     // The seed picks colours and phases; the same seed gives the same picture.
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> colour(0, 5);
@@ -93,7 +93,7 @@ void DemoLayer::addBalloons(unsigned seed) {
     }
 }
 
-void DemoLayer::addCarousel() {
+void EveningPage::addCarousel() {
     _carousel = eng::Node::create();
     if (!_carousel) return;
     _carousel->setPosition({400, 330});
@@ -115,7 +115,7 @@ void DemoLayer::addCarousel() {
     spinCarousel();
 }
 
-void DemoLayer::spinCarousel() {
+void EveningPage::spinCarousel() {
     if (!_carousel) return;
     _carousel->stopActionByTag(kCarouselSpinTag);
     eng::Action* spin =
@@ -124,7 +124,7 @@ void DemoLayer::spinCarousel() {
     _carousel->runAction(spin);
 }
 
-void DemoLayer::beginPinchIfTwo() {
+void EveningPage::beginPinchIfTwo() {
     if (_fingers.size() != 2 || !_carousel) return;
     eng::Vec2 a = _fingers.begin()->second, b = std::next(_fingers.begin())->second;
     _pinchDistance = std::max(1.0f, a.distance(b));
@@ -133,13 +133,13 @@ void DemoLayer::beginPinchIfTwo() {
     _pinchRotation = _carousel->getRotation();
 }
 
-void DemoLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
+void EveningPage::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     for (eng::Touch* t : touches) _fingers[t->getId()] = t->getLocation();
     if (_paw && !touches.empty()) _paw->setPosition(touches.front()->getLocation());
     beginPinchIfTwo();
 }
 
-void DemoLayer::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
+void EveningPage::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
     for (eng::Touch* t : touches) {
         _fingers[t->getId()] = t->getLocation();
         if (_paw && t->getId() == _fingers.begin()->first) _paw->setPosition(t->getLocation());
@@ -153,24 +153,24 @@ void DemoLayer::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
     }
 }
 
-void DemoLayer::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
+void EveningPage::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
     for (eng::Touch* t : touches) _fingers.erase(t->getId());
     eng::AudioEngine::instance().playEffect(kTapSound);
     beginPinchIfTwo();
 }
 
-void DemoLayer::onTouchesCancelled(const std::vector<eng::Touch*>& touches) {
+void EveningPage::onTouchesCancelled(const std::vector<eng::Touch*>& touches) {
     for (eng::Touch* t : touches) _fingers.erase(t->getId());
 }
 
-void DemoLayer::onBackKey() {
+void EveningPage::onBackKey() {
     ++_backPresses;
     _reversed = !_reversed;
     ENG_LOGD(kTag, "back key: carousel turns %s", _reversed ? "anticlockwise" : "clockwise");
     spinCarousel();
 }
 
-void DemoLayer::onMenuKey() {
+void EveningPage::onMenuKey() {
     ++_menuPresses;
     _carouselPaused = !_carouselPaused;
     ENG_LOGD(kTag, "menu key: carousel %s", _carouselPaused ? "paused" : "running");
@@ -182,4 +182,4 @@ void DemoLayer::onMenuKey() {
     }
 }
 
-}  // namespace demo
+}  // namespace tpsamples

@@ -1,7 +1,12 @@
-// Every runner command against the engine demo, in process: a headless GL
-// context, the manual clock and the recording audio backend, as the headless
-// program uses them.
+// Every runner command against the samples catalogue at its evening page, in
+// process: a headless GL context, the manual clock and the recording audio
+// backend, as the headless program uses them.
 #include "platform/headless/HeadlessShell.h"
+
+#include "app/samples/EveningPage.h"
+#include "app/samples/SamplePages.h"
+#include "app/samples/SamplesApplication.h"
+#include "app/samples/SamplesScene.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -10,9 +15,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/render/nodes/Sprite.h"
-#include "platform/demo/DemoApplication.h"
-#include "platform/demo/DemoLayer.h"
-#include "platform/demo/DemoScene.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/runner/ScriptRunner.h"
 #include "tests/support/HeadlessSessionFixture.h"
@@ -27,25 +29,27 @@ namespace {
 
 using namespace platform;
 
-class DemoCommandsTest : public tp::testing::HeadlessSessionFixture {
+class SamplesCommandsTest : public tp::testing::HeadlessSessionFixture {
 protected:
     std::unique_ptr<eng::Application> makeApplication() override {
-        auto app = std::make_unique<demo::DemoApplication>();
-        demoApp = app.get();
+        tpsamples::SamplesOptions options;
+        options.firstPage = tpsamples::findSamplePage("evening");
+        auto app = std::make_unique<tpsamples::SamplesApplication>(options);
+        samplesApp = app.get();
         return app;
     }
 
     int play(const std::string& script) { return HeadlessSessionFixture::play(script, "demo.script"); }
 
-    demo::DemoLayer* layer() {
-        auto* scene = dynamic_cast<demo::DemoScene*>(eng::Director::instance().getRunningScene());
-        return scene ? scene->layer() : nullptr;
+    tpsamples::EveningPage* layer() {
+        auto* scene = dynamic_cast<tpsamples::SamplesScene*>(eng::Director::instance().getRunningScene());
+        return scene ? dynamic_cast<tpsamples::EveningPage*>(scene->page()) : nullptr;
     }
 
-    demo::DemoApplication* demoApp = nullptr;
+    tpsamples::SamplesApplication* samplesApp = nullptr;
 };
 
-TEST_F(DemoCommandsTest, TimeRunsOnTheVirtualClockOnly) {
+TEST_F(SamplesCommandsTest, TimeRunsOnTheVirtualClockOnly) {
     int64_t start = clock.nowMillis();
     uint64_t frames = eng::Director::instance().getTotalFrames();
     ASSERT_EQ(play("wait 1\nframes 30\nadvance-clock 3600"), 0);
@@ -53,7 +57,7 @@ TEST_F(DemoCommandsTest, TimeRunsOnTheVirtualClockOnly) {
     EXPECT_EQ(clock.nowMillis() - start, 1500 + 3'600'000);
 }
 
-TEST_F(DemoCommandsTest, TouchesReachTheDemoInDesignPoints) {
+TEST_F(SamplesCommandsTest, TouchesReachThePageInDesignPoints) {
     ASSERT_EQ(play("drag 100 100 300 200 0.5\nexpect-sound button"), 0) << failures[0];
     EXPECT_TRUE(layer()->paw()->getPosition().fuzzyEquals({300, 200}, 0.01f));
 
@@ -69,14 +73,14 @@ TEST_F(DemoCommandsTest, TouchesReachTheDemoInDesignPoints) {
     EXPECT_NEAR(layer()->carousel()->getScaleX(), before, 1e-3f);
 }
 
-TEST_F(DemoCommandsTest, KeysAndBackgroundReachTheApplication) {
+TEST_F(SamplesCommandsTest, KeysAndBackgroundReachTheApplication) {
     ASSERT_EQ(play("back\nback\nmenu\nmenu"), 0);  // the menu key pauses the carousel, then resumes it
     EXPECT_EQ(layer()->backPresses(), 2);
     EXPECT_EQ(layer()->menuPresses(), 2);
     ASSERT_EQ(play("wait 0.1"), 0);
 
     ASSERT_EQ(play("background"), 0);
-    EXPECT_EQ(demoApp->backgroundCount(), 1);
+    EXPECT_EQ(samplesApp->backgroundCount(), 1);
     EXPECT_FALSE(eng::Director::instance().isAnimating());
     EXPECT_FALSE(eng::AudioEngine::instance().isBackgroundMusicPlaying());
     float angle = layer()->carousel()->getRotation();
@@ -84,27 +88,27 @@ TEST_F(DemoCommandsTest, KeysAndBackgroundReachTheApplication) {
     ASSERT_EQ(play("wait 1\nadvance-clock 120"), 0);
     EXPECT_FLOAT_EQ(layer()->carousel()->getRotation(), angle) << "nothing ticks in the background";
     ASSERT_EQ(play("foreground\nwait 0.5"), 0);
-    EXPECT_EQ(demoApp->foregroundCount(), 1);
+    EXPECT_EQ(samplesApp->foregroundCount(), 1);
     EXPECT_TRUE(eng::AudioEngine::instance().isBackgroundMusicPlaying());
     EXPECT_NE(layer()->carousel()->getRotation(), angle);
 }
 
-TEST_F(DemoCommandsTest, OnlyChangesOfBackgroundAndForegroundReachTheApplication) {
+TEST_F(SamplesCommandsTest, OnlyChangesOfBackgroundAndForegroundReachTheApplication) {
     ASSERT_EQ(play("foreground"), 0);
-    EXPECT_EQ(demoApp->foregroundCount(), 0) << "the program starts in the foreground";
+    EXPECT_EQ(samplesApp->foregroundCount(), 0) << "the program starts in the foreground";
     EXPECT_TRUE(eng::Director::instance().isAnimating());
     ASSERT_EQ(play("background\nbackground\nwait 0.5"), 0);
-    EXPECT_EQ(demoApp->backgroundCount(), 1);
+    EXPECT_EQ(samplesApp->backgroundCount(), 1);
     ASSERT_EQ(play("foreground\nforeground\nbackground\nforeground"), 0);
-    EXPECT_EQ(demoApp->foregroundCount(), 2);
-    EXPECT_EQ(demoApp->backgroundCount(), 2);
+    EXPECT_EQ(samplesApp->foregroundCount(), 2);
+    EXPECT_EQ(samplesApp->backgroundCount(), 2);
     EXPECT_TRUE(eng::Director::instance().isAnimating());
 }
 
-TEST_F(DemoCommandsTest, ExpectationsOnTheDemo) {
+TEST_F(SamplesCommandsTest, ExpectationsOnTheCatalogue) {
     struct Case { const char* script; const char* failure; };
-    for (Case c : {Case{"expect-scene DemoScene", ""}, Case{"expect-scene DemoLayer", ""},
-                   Case{"expect-scene Hub", "expected scene Hub, saw DemoScene, DemoLayer"},
+    for (Case c : {Case{"expect-scene SamplesScene", ""}, Case{"expect-scene EveningPage", ""},
+                   Case{"expect-scene Hub", "expected scene Hub, saw SamplesScene, EveningPage, QXLayer"},
                    Case{"tap 10 10\nexpect-sound button", ""},
                    Case{"expect-sound coin", "expected effect coin, saw button"},
                    Case{"tap-key facilities005", "this program has no layout-key registry"},
@@ -123,7 +127,7 @@ TEST_F(DemoCommandsTest, ExpectationsOnTheDemo) {
     EXPECT_EQ(play("expect-default gold 150"), 0);
 }
 
-TEST_F(DemoCommandsTest, BackgroundCommitsTheUserDefaults) {
+TEST_F(SamplesCommandsTest, BackgroundCommitsTheUserDefaults) {
     eng::UserDefaults::instance().setInt("playTime", 42);  // no flush of its own
     ASSERT_EQ(play("background"), 0);
     eng::UserDefaults reader;
@@ -131,7 +135,7 @@ TEST_F(DemoCommandsTest, BackgroundCommitsTheUserDefaults) {
     EXPECT_EQ(reader.getInt("playTime", 0), 42);
 }
 
-TEST_F(DemoCommandsTest, ShotsAreThePictureOfTheDemo) {
+TEST_F(SamplesCommandsTest, ShotsAreThePictureOfThePage) {
     ASSERT_EQ(play("wait 0.5\nshot demo"), 0);
     std::filesystem::path png = dir / "out" / "demo.png";
     ASSERT_TRUE(std::filesystem::exists(png));
