@@ -27,6 +27,7 @@ public:
 
     static EveningPage* create(unsigned seed);
     EveningPage() = default;
+    using eng::Layer::init;
     bool init(unsigned seed);
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;

@@ -15,6 +15,7 @@ namespace tpsamples {
 class ParticlesPage final : public eng::Layer {
 public:
     static ParticlesPage* create(unsigned seed);
+    using eng::Layer::init;
     bool init(unsigned seed);
 
     const std::vector<eng::ParticleSystem*>& systems() const { return _systems; }

@@ -22,6 +22,7 @@ namespace tpsamples {
 class SamplesScene : public eng::Scene {
 public:
     static SamplesScene* create(int firstPage, unsigned seed);
+    using eng::Scene::init;
     bool init(int firstPage, unsigned seed);
 
     int pageIndex() const { return _pageIndex; }
