@@ -4,7 +4,7 @@
 // so it cannot vanish before the step runs.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Node.h"
 

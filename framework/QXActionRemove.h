@@ -4,7 +4,7 @@
 // inside the node's own action is safe, the node lives until the step returns.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 class QXActionRemove : public eng::InstantAction {
 public:

@@ -3,7 +3,7 @@
 // not a framework node it does nothing.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 class QXActionSetEnabled : public eng::InstantAction {
 public:

@@ -3,7 +3,7 @@
 // node it does nothing.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 class QXActionSetUserTag : public eng::InstantAction {
 public:

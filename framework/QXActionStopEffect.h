@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 class QXActionStopEffect : public eng::InstantAction {
 public:

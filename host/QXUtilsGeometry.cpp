@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/render/nodes/TransitionFade.h"
 #include "engine/core/View.h"
 #include "host/QXEngineLink.h"
 #include "host/QXUtils.h"

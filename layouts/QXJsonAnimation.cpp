@@ -2,7 +2,7 @@
 
 #include <cjson/cJSON.h>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/actions/Ease.h"
 #include "engine/core/Node.h"
 #include "layouts/VnJson.h"

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Node.h"
 

@@ -3,19 +3,17 @@
 #include "platform/desktop/DesktopShell.h"
 #include "app/main/HostedApplication.h"
 #include "app/main/LayoutNodeLookup.h"
-#include "app/demo/FrameworkDemo.h"
+#include "app/samples/FrameworkDemoApplication.h"
+#include "app/samples/SamplePages.h"
+#include "app/samples/SamplesApplication.h"
+#include "app/samples/SamplesNodeLookup.h"
 #include "platform/headless/HeadlessShell.h"
 #include "platform/shell/ProgramOptions.h"
 #include "platform/runner/CommandTable.h"
 
 #include <cstdio>
-
-// Sanitizer builds: the GL driver keeps a few allocations for the life of the
-// process (it stays loaded, see DriverPin.h); they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n"
-           "leak:libEGL.so\nleak:libGLESv2\nleak:libdbus\nleak:libX11\n";
-}
+#include <functional>
+#include <memory>
 
 int main(int argc, char** argv) {
     platform::ProgramOptions options;
@@ -26,6 +24,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(platform::programUsage(), stdout);
+        std::printf("sample pages (--demo PAGE): %s\n", tpsamples::samplePageNames().c_str());
         std::puts("script commands (one a line, '#' starts a comment, design points):");
         platform::CommandTable table;
         platform::addStandardCommands(table);
@@ -38,11 +37,30 @@ int main(int argc, char** argv) {
     tpapp::DesktopHostJournal journal;
     setup.hostJournal = &journal;
     tpapp::LayoutNodeLookup layoutKeys;
+    tpsamples::SamplesNodeLookup sampleKeys(&layoutKeys);
     setup.nodeLookup = &layoutKeys;
-    // The framework demo until the game's application object takes its place;
-    // the desktop host answers its host actions.
-    setup.makeApplication = [&journal](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {
-        auto app = std::make_unique<tpapp::HostedApplication>(std::make_unique<tpdemo::FrameworkDemoApplication>());
+    std::function<std::unique_ptr<eng::Application>()> makeInner;
+    if (options.demo) {
+        const int page = tpsamples::findSamplePage(options.demoPage);
+        if (page < 0) {
+            std::fprintf(stderr, "tumblepaw: no sample page '%s' (pages: %s, or their numbers from 1)\n",
+                         options.demoPage.c_str(), tpsamples::samplePageNames().c_str());
+            return 2;
+        }
+        setup.nodeLookup = &sampleKeys;
+        makeInner = [page, seed = options.seed] {
+            tpsamples::SamplesOptions samples;
+            samples.seed = seed;
+            samples.firstPage = page;
+            return std::make_unique<tpsamples::SamplesApplication>(samples);
+        };
+    } else {
+        // The framework demo until the game's application object takes its place.
+        makeInner = [] { return std::make_unique<tpsamples::FrameworkDemoApplication>(); };
+    }
+    // The desktop host answers the application's host actions.
+    setup.makeApplication = [&journal, makeInner](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {
+        auto app = std::make_unique<tpapp::HostedApplication>(makeInner());
         journal.setHost(&app->host());
         return app;
     };

@@ -17,7 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // f may leave [0, 1] (back, elastic); moves and scales then extrapolate.
 #pragma once
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/math/Geometry.h"
 
 namespace eng {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/math/Geometry.h"
 
 namespace eng {

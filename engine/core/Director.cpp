@@ -7,7 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/Transition.h"
 
 namespace eng {
 
@@ -102,9 +102,9 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::setNextSceneNow(Scene* scene) {
-    auto* transition = dynamic_cast<TransitionFade*>(scene);
+    auto* transition = dynamic_cast<Transition*>(scene);
     if (transition && transition->getDuration() <= 0.0f) {
-        // A zero-second fade is a plain replacement.
+        // A zero-second transition is a plain replacement.
         scene = transition->getIncoming();
         transition = nullptr;
     }
@@ -131,7 +131,7 @@ void Director::setNextSceneNow(Scene* scene) {
 void Director::applySceneSwitch() {
     if (_transition) {
         if (!_transition->isFinished()) return;
-        TransitionFade* transition = _transition;
+        Transition* transition = _transition;
         Scene* incoming = transition->getIncoming();
         incoming->retain();
         _transition = nullptr;

@@ -9,7 +9,7 @@
 // Scene changes are recorded and applied at the switch point of the frame. A
 // plain replacement exits, cleans up and releases the outgoing scene, then
 // enters the incoming one and gives it its entry-transition-finished hook. A
-// TransitionFade keeps both scenes running for its duration. Touches arriving
+// transition keeps both scenes running for its duration. Touches arriving
 // during a transition are dropped; a replacement requested during one waits
 // for its end.
 #pragma once
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/actions/ActionManager.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/KeyDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
@@ -27,7 +27,7 @@ namespace eng {
 
 class Node;
 class Scene;
-class TransitionFade;
+class Transition;
 
 // Implemented by the render module: draws the running scene for one frame.
 class FrameDrawer {
@@ -55,7 +55,7 @@ public:
     Vec2 getVisibleOrigin() const { return _view.getVisibleOrigin(); }
 
     void runWithScene(Scene* scene);
-    // A TransitionFade runs as a transition; any other scene replaces at once
+    // A transition runs as one; any other scene replaces at once
     // (at the frame's switch point).
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
@@ -98,7 +98,7 @@ private:
 
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
-    TransitionFade* _transition = nullptr;
+    Transition* _transition = nullptr;
     FrameDrawer* _drawer = nullptr;
 
     double _animationInterval = 1.0 / 60.0;

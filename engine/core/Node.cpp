@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/core/Action.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
@@ -13,7 +13,6 @@
 namespace eng {
 
 namespace {
-uint64_t g_arrivalCounter = 0;
 
 bool drawsBefore(const Node* a, const Node* b) {
     if (a->getZOrder() != b->getZOrder()) return a->getZOrder() < b->getZOrder();
@@ -77,7 +76,6 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::insertChild(Node* child) {
-    child->_arrival = ++g_arrivalCounter;
     // Last among the siblings of the same z-order.
     auto pos = std::upper_bound(_children.begin(), _children.end(), child, drawsBefore);
     _children.insert(pos, child);

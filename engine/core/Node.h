@@ -183,7 +183,6 @@ protected:
     Node* _parent = nullptr;
     int _tag = kInvalidTag;
     int _zOrder = 0;
-    uint64_t _arrival = 0;
 
     Vec2 _position;
     Vec2 _anchorPoint;

@@ -14,9 +14,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/nodes/LayerColor.h"
 #include "engine/core/Node.h"
-#include "engine/core/TransitionFade.h"
 #include "engine/core/View.h"
 
 namespace eng {
@@ -97,10 +95,6 @@ Renderer::Renderer(GLContext& context, const RendererOptions& options) : _contex
     if (_ready) {
         RenderDevice::attach();
         g_current = this;
-        // Scene fades draw their black through a colour layer.
-        TransitionFade::setOverlayFactory([](Color4B color, Size size) -> Node* {
-            return LayerColor::create(color, size.width, size.height);
-        });
     }
 }
 

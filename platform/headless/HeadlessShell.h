@@ -7,7 +7,7 @@
 // same script gives the same frames, byte for byte.
 //
 // HeadlessTarget is the script runner's view of this program; tests use it
-// directly to drive the engine demo.
+// directly to drive an application in process.
 #pragma once
 
 #include "engine/base/Clock.h"

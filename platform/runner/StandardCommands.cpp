@@ -133,7 +133,7 @@ void addTouchCommands(CommandTable& table) {
     add(table, "tap-key", {arg("KEY", ArgKind::Word)},
         [](CommandContext& ctx, const ScriptLine& line) {
             NodeLookup* lookup = ctx.target().nodeLookup();
-            if (!lookup) return CommandResult::fail("this program has no layout-key registry yet");
+            if (!lookup) return CommandResult::fail("this program has no layout-key registry");
             std::optional<NodeProbe> node = lookup->findNode(line.args[0]);
             if (!node) {
                 return CommandResult::fail("no node registered under layout key '" + line.args[0] +
@@ -257,7 +257,7 @@ void addExpectations(CommandTable& table) {
     add(table, "expect-node", {arg("KEY", ArgKind::Word), arg("visible|hidden", ArgKind::Word)},
         [](CommandContext& ctx, const ScriptLine& line) {
             NodeLookup* lookup = ctx.target().nodeLookup();
-            if (!lookup) return CommandResult::fail("this program has no layout-key registry yet");
+            if (!lookup) return CommandResult::fail("this program has no layout-key registry");
             bool wantVisible = line.args[1] == "visible";
             std::optional<NodeProbe> node = lookup->findNode(line.args[0]);
             std::string want = "node " + line.args[0] + " " + line.args[1];
@@ -299,7 +299,7 @@ void addExpectations(CommandTable& table) {
     add(table, "expect-host", {arg("CODE", ArgKind::Integer), arg("TEXT", ArgKind::Text, true)},
         [](CommandContext& ctx, const ScriptLine& line) {
             HostJournal* journal = ctx.target().hostJournal();
-            if (!journal) return CommandResult::fail("this program has no host journal yet");
+            if (!journal) return CommandResult::fail("this program has no host journal");
             int code = static_cast<int>(CommandContext::integer(line, 0));
             bool withText = line.args.size() > 1;
             std::string text = withText ? textFrom(line, 1) : std::string();

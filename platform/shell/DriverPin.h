@@ -4,7 +4,7 @@
 // keeps a few allocations for the life of the process. Once unloaded, the
 // leak checker of sanitizer builds can no longer tell whose they are and
 // reports them as ours. Pinning the driver (RTLD_NODELETE) keeps its name on
-// those allocations, so the program's suppressions (driver modules only)
+// those allocations, so the suppressions (platform/gl/leaks, driver modules only)
 // apply and every leak of our own still fails the run.
 #pragma once
 

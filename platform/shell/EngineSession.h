@@ -82,8 +82,8 @@ private:
     bool _inBackground = false;
 };
 
-// The class names of the running scene and of its direct children ("DemoScene",
-// "DemoLayer"), without namespaces: what expect-scene compares with.
+// The class names of the running scene and of its direct children ("SamplesScene",
+// "LabelsPage"), without namespaces: what expect-scene compares with.
 std::vector<std::string> runningSceneNames();
 
 }  // namespace platform

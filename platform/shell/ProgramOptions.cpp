@@ -33,6 +33,7 @@ const char* programUsage() {
            "    --frames N          frames to run after the script (default 60 without one)\n"
            "    --size WxH          surface size (default 1024x768)\n"
            "  common:\n"
+           "    --demo [PAGE]       open the samples catalogue, at PAGE (a name or a number)\n"
            "    --seed N            seed of the random source (default 1)\n"
            "    --screenshot FILE   save the last picture as PNG before exiting (in a window:\n"
            "                        what the window shows)\n"
@@ -86,6 +87,18 @@ bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
             if (!flag(options.help)) return false;
         } else if (arg == "--headless") {
             if (!flag(options.headless)) return false;
+        } else if (arg == "--demo") {
+            // The page is optional: a following word that is not an option.
+            options.demo = true;
+            if (inlineValue) {
+                if (value.empty()) {
+                    error = "--demo= needs a page";
+                    return false;
+                }
+                options.demoPage = std::string(value);
+            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                options.demoPage = argv[++i];
+            }
         } else if (arg == "--script") {
             if (!text(options.script)) return false;
         } else if (arg == "--out") {

@@ -2,7 +2,7 @@
 //
 //   tumblepaw [--size WxH] [--frames N] [common]
 //   tumblepaw --headless [--script FILE] [--out DIR] [--frames N] [--size WxH] [common]
-//   common: --seed N  --screenshot FILE  --assets DIR  --writable DIR  --help
+//   common: --demo [PAGE]  --seed N  --screenshot FILE  --assets DIR  --writable DIR  --help
 //
 // Parsing is pure (no files are looked at); the shells check that folders
 // exist. "--name value" and "--name=value" are both accepted.
@@ -26,6 +26,8 @@ struct ProgramOptions {
     std::string assets;     // empty: the default asset folder
     std::string writable;   // empty: the per-user data folder
     std::string screenshot; // PNG of the last frame, written before exit
+    bool demo = false;      // open the samples catalogue instead of the game
+    std::string demoPage;   // its first page (a name or a number); empty: the first
 };
 
 // False with a one-line reason in `error` for a bad command line.

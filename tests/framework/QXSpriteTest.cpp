@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/base/Ref.h"
 #include "engine/render/nodes/SpriteFrame.h"
 

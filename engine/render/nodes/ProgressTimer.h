@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 #include "engine/core/Node.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/nodes/Sprite.h"

@@ -8,7 +8,8 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Touch.h"
 #include "engine/core/TouchDispatcher.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/core/Transition.h"
+#include "engine/render/nodes/TransitionFade.h"
 #include "engine/core/View.h"
 #include "tests/support/SceneFixture.h"
 
@@ -204,7 +205,21 @@ TEST_F(NodeTest, ReplaceSceneReleasesTheOldSceneBeforeTheNewOnesFinishedHook) {
     EXPECT_TRUE(next->sawFreed);
 }
 
-TEST_F(NodeTest, FadeTransitionRunsBothScenesThenFinishes) {
+// The director's side of a transition, without a cover to draw.
+class CutTransition : public Transition {
+public:
+    static CutTransition* create(float duration, Scene* incoming) {
+        auto* t = new CutTransition();
+        if (!t->initWithScene(duration, incoming)) {
+            delete t;
+            return nullptr;
+        }
+        t->autorelease();
+        return t;
+    }
+};
+
+TEST_F(NodeTest, TransitionRunsBothScenesThenFinishes) {
     Scene* next = Scene::create();
     int ticksOld = 0, ticksNew = 0;
     Node* a = Node::create();
@@ -213,7 +228,7 @@ TEST_F(NodeTest, FadeTransitionRunsBothScenesThenFinishes) {
     Node* b = Node::create();
     next->addChild(b);
     b->schedule([&](float) { ++ticksNew; }, "t");
-    director().replaceScene(TransitionFade::create(0.5f, next));
+    director().replaceScene(CutTransition::create(0.5f, next));
     frames(1);
     EXPECT_TRUE(director().isInTransition());
     touch(TouchPhase::Began, 3, 10, 10);  // dropped

@@ -9,11 +9,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/render/nodes/TransitionFade.h"
 #include "engine/render/nodes/ClippingNode.h"
 #include "engine/render/nodes/LayerColor.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/nodes/Sprite.h"
+#include "engine/render/nodes/TransitionFade.h"
 #include "tests/support/GLTestSupport.h"
 
 using namespace eng;
@@ -310,6 +311,27 @@ TEST_F(CompositionTest, FrameDrawerProjectsTheDesignSizeOntoTheViewport) {
     EXPECT_PIXEL_NEAR(screenPixel(500, 500), Color4B(0, 0, 0, 255), 0);  // cleared to opaque black
     EXPECT_EQ(r->lastFrameStats().drawCalls, 1);
     EXPECT_EQ(r->lastFrameStats().quads, 2);
+}
+
+TEST_F(CompositionTest, FadeCoversTheOutgoingThenTheIncomingSceneWithItsColour) {
+    Director::instance().getView().setFrameSize({1024, 768});
+    Director::instance().getView().setDesignResolutionSize({1024, 768});
+    Scene* outgoing = Scene::create();
+    outgoing->addChild(LayerColor::create({255, 0, 0, 255}));
+    Scene* incoming = Scene::create();
+    incoming->addChild(LayerColor::create({0, 255, 0, 255}));
+    TransitionFade* fade = TransitionFade::create(1.0f, incoming, Color3B(0, 0, 255));
+    ASSERT_NE(fade, nullptr);
+    fade->begin(outgoing);
+    struct Step { float dt; Color4B seen; };
+    for (const Step& step : {Step{0.0f, {255, 0, 0, 255}}, Step{0.25f, {128, 0, 128, 255}}, Step{0.25f, {0, 0, 255, 255}},
+                             Step{0.25f, {0, 128, 128, 255}}, Step{0.25f, {0, 255, 0, 255}}}) {
+        fade->update(step.dt);
+        r->drawFrame(fade);
+        EXPECT_PIXEL_NEAR(screenPixel(512, 384), step.seen, 2) << "at " << fade->progress();
+    }
+    EXPECT_TRUE(fade->isFinished());
+    fade->finish();
 }
 
 }  // namespace

@@ -29,11 +29,6 @@ std::string fileBytes(const std::string& path) {
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libgallium\nleak:swrast_dri\nleak:libEGL_mesa\nleak:libGLX_mesa\nleak:libglapi\nleak:libLLVM\n"
-           "leak:libEGL.so\nleak:libGLESv2\n";
-}
-
 class CaptureTest : public HostTest {
 protected:
     void SetUp() override {

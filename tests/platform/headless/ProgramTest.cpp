@@ -119,7 +119,7 @@ TEST_F(ProgramTest, WindowModeStartsAndEndsUnderXvfb) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 1280);
     EXPECT_EQ(image->height(), 720);
-    // The demo: evening sky at the top, grass at the bottom.
+    // The framework demo: sky at the top, grass at the bottom.
     auto pixel = [image](int x, int y) {
         const uint8_t* p = image->data() + (std::size_t(y) * image->width() + x) * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,11 +33,24 @@ TEST(ProgramOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o.writable, "w");
     EXPECT_EQ(o.screenshot, "x.png");
 
+    for (const auto& [args, page] : std::vector<std::pair<std::vector<const char*>, const char*>>{
+             {{"--demo"}, ""},
+             {{"--demo", "labels"}, "labels"},
+             {{"--demo=3", "--headless"}, "3"},
+             {{"--demo", "--headless"}, ""},
+         }) {
+        ProgramOptions d;
+        ASSERT_TRUE(parse(args, d, error)) << error;
+        EXPECT_TRUE(d.demo);
+        EXPECT_EQ(d.demoPage, page);
+    }
+
     ProgramOptions defaults;
     ASSERT_TRUE(parse({}, defaults, error));
     EXPECT_FALSE(defaults.headless);
     EXPECT_EQ(defaults.frames, -1);
     EXPECT_EQ(defaults.width, 1024);
+    EXPECT_FALSE(defaults.demo);
 
     struct Case { std::vector<const char*> args; const char* error; };
     for (const Case& c : std::vector<Case>{
@@ -51,6 +65,7 @@ TEST(ProgramOptions, ParsesTheCommandLine) {
              {{"--headless", "--out="}, "--out needs a non-empty value"},
              {{"--headless=yes"}, "--headless takes no value"},
              {{"--script", "s.txt"}, "--script needs --headless"},
+             {{"--demo="}, "--demo= needs a page"},
          }) {
         ProgramOptions bad;
         std::string message;

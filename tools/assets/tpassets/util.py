@@ -13,11 +13,6 @@ def sha256_bytes(data):
     return hashlib.sha256(data).hexdigest()
 
 
-def sha256_file(path):
-    with open(path, "rb") as f:
-        return sha256_bytes(f.read())
-
-
 def write_bytes(path, data):
     """Writes only when the content differs, so unchanged files keep their times."""
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
@@ -30,10 +25,6 @@ def write_bytes(path, data):
         f.write(data)
     os.replace(tmp, path)
     return True
-
-
-def write_text(path, text):
-    return write_bytes(path, text.encode("utf-8"))
 
 
 def run(args, what):

@@ -3,7 +3,7 @@
 // A manifest is plain text, one requirement a line, kept in tools/assets/manifest/
 // (one file per scene). Indented lines refine the entry above them:
 //
-//   scene shared built                 # or: pending (not built yet; reported, not failed)
+//   scene shared built                 # or: pending (not in the pack: reported, not failed)
 //   file sound/button.mp3 sound        # kinds: image sound font fnt json text
 //   image game/common/curtain.png min=683x512 max=1000x9999
 //   layout game/common/clock.json

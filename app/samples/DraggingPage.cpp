@@ -1,0 +1,15 @@
+#include "app/samples/DraggingPage.h"
+
+namespace tpsamples {
+
+DraggingPage* DraggingPage::create() {
+    auto* page = new DraggingPage();
+    if (!page->initWithParts(kAnimalsPart, "")) {
+        delete page;
+        return nullptr;
+    }
+    page->autorelease();
+    return page;
+}
+
+}  // namespace tpsamples
