@@ -5,24 +5,7 @@
 
 namespace eng {
 
-namespace {
-RefDestroyedHook g_hooks[8] = {};
-}
-
-void setRefDestroyedHook(uint8_t bit, RefDestroyedHook hook) {
-    for (int i = 0; i < 8; ++i) {
-        if (bit == (1u << i)) g_hooks[i] = hook;
-    }
-}
-
-Ref::~Ref() {
-    detachWeakRefs();
-    if (_watchBits) {
-        for (int i = 0; i < 8; ++i) {
-            if ((_watchBits & (1u << i)) && g_hooks[i]) g_hooks[i](this);
-        }
-    }
-}
+Ref::~Ref() { detachWeakRefs(); }
 
 void Ref::retain() {
     [[maybe_unused]] const unsigned before = _referenceCount.fetch_add(1, std::memory_order_relaxed);

@@ -45,11 +45,6 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
 
-    // Flag bits that engine services set on objects they track without
-    // retaining them; the destructor tells those services the object is gone.
-    enum WatchBits : uint8_t { kWatchedByNotifications = 1 };
-    void addWatchBit(uint8_t bit) { _watchBits |= bit; }
-
 protected:
     Ref() = default;
 
@@ -70,13 +65,8 @@ private:
     // Atomic: a texture may be retained by the loader's worker (under the
     // texture cache's lock) while the main thread retains or releases it.
     std::atomic<unsigned> _referenceCount{1};
-    uint8_t _watchBits = 0;
     WeakLink* _weakLink = nullptr;
 };
-
-// Called by ~Ref for objects with watch bits; services register themselves.
-using RefDestroyedHook = void (*)(Ref*);
-void setRefDestroyedHook(uint8_t bit, RefDestroyedHook hook);
 
 class AutoreleasePool {
 public:
