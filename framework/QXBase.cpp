@@ -35,38 +35,44 @@ eng::TouchDispatcher& dispatcher() { return eng::Director::instance().getTouchDi
 }  // namespace
 
 // ---- events -------------------------------------------------------------------
+// The listener is held weakly and called through lock(): a destroyed listener
+// gets nothing, and a live one cannot be freed by the call it is in.
 
 void QXBase::doEventTouchAble(eng::Node* node, void* data) {
-    if (eventTarget && onTouchAbleHandler) (eventTarget->*onTouchAbleHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onTouchAbleHandler) (target.get()->*onTouchAbleHandler)(node, data);
 }
 void QXBase::doEventClick(eng::Node* node, void* data) {
-    if (eventTarget && onClickHandler) (eventTarget->*onClickHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onClickHandler) (target.get()->*onClickHandler)(node, data);
 }
 void QXBase::doEventDblClick(eng::Node* node, void* data) {
-    if (eventTarget && onDblClickHandler) (eventTarget->*onDblClickHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onDblClickHandler) (target.get()->*onDblClickHandler)(node, data);
 }
 bool QXBase::doEventBeforeMoving(eng::Node* node, void* data) {
-    if (eventTarget && onBeforeMovingHandler) return (eventTarget->*onBeforeMovingHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onBeforeMovingHandler)
+        return (target.get()->*onBeforeMovingHandler)(node, data);
     return true;
 }
 bool QXBase::doEventWillMoveTo(eng::Node* node, void* data) {
-    if (eventTarget && onWillMoveToHandler) return (eventTarget->*onWillMoveToHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onWillMoveToHandler)
+        return (target.get()->*onWillMoveToHandler)(node, data);
     return true;
 }
 void QXBase::doEventMoving(eng::Node* node, void* data) {
-    if (eventTarget && onMovingHandler) (eventTarget->*onMovingHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onMovingHandler) (target.get()->*onMovingHandler)(node, data);
 }
 void QXBase::doEventMoveEnded(eng::Node* node, void* data) {
-    if (eventTarget && onMoveEndedHandler) (eventTarget->*onMoveEndedHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onMoveEndedHandler) (target.get()->*onMoveEndedHandler)(node, data);
 }
 void QXBase::doEventSelected(eng::Node* node) {
-    if (eventTarget && onSelectedHandler) (eventTarget->*onSelectedHandler)(node);
+    if (auto target = eventTarget.lock(); target && onSelectedHandler) (target.get()->*onSelectedHandler)(node);
 }
 void QXBase::doEventTouchEnded(eng::Node* node, void* data) {
-    if (eventTarget && onTouchEndedHandler) (eventTarget->*onTouchEndedHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onTouchEndedHandler)
+        (target.get()->*onTouchEndedHandler)(node, data);
 }
 void QXBase::doEventTouchCancelled(eng::Node* node, void* data) {
-    if (eventTarget && onTouchCancelledHandler) (eventTarget->*onTouchCancelledHandler)(node, data);
+    if (auto target = eventTarget.lock(); target && onTouchCancelledHandler)
+        (target.get()->*onTouchCancelledHandler)(node, data);
 }
 
 // ---- life cycle ---------------------------------------------------------------
@@ -204,7 +210,7 @@ void QXBase::touchMoved(eng::Touch* touch, void*) {
         if (doEventBeforeMoving(node, touch)) {
             bool skipRest = false;
             if (moveAble) {
-                QXTouchEvent* e = newTouchEndedEvent(touch);
+                QXTouchEvent e = newTouchEndedEvent(touch);
 
                 float dx = world.x - lastTouchLocation.x;
                 float dy = world.y - lastTouchLocation.y;
@@ -217,10 +223,9 @@ void QXBase::touchMoved(eng::Touch* touch, void*) {
                 firstMove = false;
 
                 if (!moveAbleX && !moveAbleY) {
-                    e->x = point.x;
-                    e->y = point.y;
-                    doEventMoving(node, e);
-                    delete e;
+                    e.x = point.x;
+                    e.y = point.y;
+                    doEventMoving(node, &e);
                 } else {
                     eng::Vec2 target;
                     if (relativeMove) {
@@ -239,15 +244,13 @@ void QXBase::touchMoved(eng::Touch* touch, void*) {
                         if (target.y < b.getMinY()) target.y = b.getMinY();
                         else if (target.y > b.getMaxY()) target.y = b.getMaxY();
                     }
-                    e->x = target.x;
-                    e->y = target.y;
-                    if (!doEventWillMoveTo(node, e) || !moveAble) {
-                        delete e;
+                    e.x = target.x;
+                    e.y = target.y;
+                    if (!doEventWillMoveTo(node, &e) || !moveAble) {
                         skipRest = true;
                     } else {
-                        node->setPosition(e->x, e->y);
-                        doEventMoving(node, e);
-                        delete e;
+                        node->setPosition(e.x, e.y);
+                        doEventMoving(node, &e);
                     }
                 }
             }
@@ -272,10 +275,10 @@ void QXBase::touchEnded(eng::Touch* touch, void*) {
         lastClickTime = now;
     }
 
-    QXTouchEvent* e = newTouchEndedEvent(touch);
+    QXTouchEvent e = newTouchEndedEvent(touch);
     if (moveAble && (!maybeClick || !clickAble)) {
         if (toggleSelect) setIsSelected(true);
-        doEventMoveEnded(node, e);
+        doEventMoveEnded(node, &e);
     }
 
     if (globalMovingTouchId == touchId) globalMovingTouchId = -1;
@@ -283,45 +286,43 @@ void QXBase::touchEnded(eng::Touch* touch, void*) {
     isTouching = false;
     multiTouchBegan = false;
 
-    doEventTouchEnded(node, e);
-    delete e;
+    doEventTouchEnded(node, &e);
 }
 
 void QXBase::touchCancelled(eng::Touch* touch, void* event) {
     ENG_LOGD(kLogTag, "%s: %s", "touchCancelled", "touch cancelled");
-    QXTouchEvent* e = newTouchEndedEvent(touch);
-    doEventTouchCancelled(nodeInstance(), e);
-    delete e;
+    QXTouchEvent e = newTouchEndedEvent(touch);
+    doEventTouchCancelled(nodeInstance(), &e);
     touchEnded(touch, event);
 }
 
-QXTouchEvent* QXBase::newTouchEndedEvent(eng::Touch* touch) {
-    auto* e = new QXTouchEvent();
-    e->touch = touch;
+QXTouchEvent QXBase::newTouchEndedEvent(eng::Touch* touch) {
+    QXTouchEvent e;
+    e.touch = touch;
     if (!touch) return e;
     eng::Node* node = nodeInstance();
     const eng::Vec2 world = touch->getLocation();
     const eng::Vec2 point = parentPointOf(touch);
     if (node && node->getParent()) {
-        e->x = point.x;
-        e->y = point.y;
+        e.x = point.x;
+        e.y = point.y;
     } else {
-        e->x = lastTouchPoint.x;
-        e->y = lastTouchPoint.y;
+        e.x = lastTouchPoint.x;
+        e.y = lastTouchPoint.y;
     }
-    e->deltaX = point.x - touchBeganPoint.x;
-    e->deltaY = point.y - touchBeganPoint.y;
-    e->locationDeltaX = world.x - touchBeganLocation.x;
-    e->locationDeltaY = world.y - touchBeganLocation.y;
-    maxMoveDistance.x = std::max(maxMoveDistance.x, std::fabs(e->locationDeltaX));
-    maxMoveDistance.y = std::max(maxMoveDistance.y, std::fabs(e->locationDeltaY));
-    e->maxDeltaX = maxMoveDistance.x;
-    e->maxDeltaY = maxMoveDistance.y;
-    e->lastDeltaX = world.x - lastTouchLocation.x;
-    e->lastDeltaY = world.y - lastTouchLocation.y;
-    e->directionDeltaX = world.x - directionChangeLocation.x;
-    e->directionDeltaY = world.y - directionChangeLocation.y;
-    e->duration = QXUtils::millisecond() - touchBeganTime;
+    e.deltaX = point.x - touchBeganPoint.x;
+    e.deltaY = point.y - touchBeganPoint.y;
+    e.locationDeltaX = world.x - touchBeganLocation.x;
+    e.locationDeltaY = world.y - touchBeganLocation.y;
+    maxMoveDistance.x = std::max(maxMoveDistance.x, std::fabs(e.locationDeltaX));
+    maxMoveDistance.y = std::max(maxMoveDistance.y, std::fabs(e.locationDeltaY));
+    e.maxDeltaX = maxMoveDistance.x;
+    e.maxDeltaY = maxMoveDistance.y;
+    e.lastDeltaX = world.x - lastTouchLocation.x;
+    e.lastDeltaY = world.y - lastTouchLocation.y;
+    e.directionDeltaX = world.x - directionChangeLocation.x;
+    e.directionDeltaY = world.y - directionChangeLocation.y;
+    e.duration = QXUtils::millisecond() - touchBeganTime;
     return e;
 }
 
@@ -672,7 +673,7 @@ void QXBase::runActionDelayRemove(float delay) {
 
 void QXBase::copyProperties(QXBase* from, QXBase* to, bool withBehaviour) {
     if (!from || !to) return;
-    eng::Ref* target = from->eventTarget;
+    eng::Ref* target = from->eventTarget.get();
     if (withBehaviour) {
         to->setOnTouchAble(target, from->onTouchAbleHandler);
         to->setOnClick(target, from->onClickHandler);

@@ -10,8 +10,11 @@
 // bounds and a veto, two-finger scaling and rotation, a pressed look and a
 // selection state that can toggle and be exclusive across a group.
 //
-// Events go to one listener object (not retained) through member functions;
-// the last non-null listener given to any setter wins. A host registers its
+// Events go to one listener object through member functions; the last
+// non-null listener given to any setter wins. The listener is not retained:
+// it is held as a weak reference, so a listener destroyed before the node
+// (a scene layer gone while a button it listened to lives on elsewhere)
+// simply stops receiving events. A host registers its
 // handlers when it enters the scene (doOnEnter, then addTouchDelegate when
 // autoRegisterTouchDelegate is set) and unregisters when it leaves (doOnExit
 // first, which resets the touch state). Registration happens only at entry,
@@ -92,7 +95,9 @@ public:
     virtual void touchMoved(eng::Touch* touch, void* event);
     virtual void touchEnded(eng::Touch* touch, void* event);
     virtual void touchCancelled(eng::Touch* touch, void* event);
-    virtual QXTouchEvent* newTouchEndedEvent(eng::Touch* touch);
+    // The record for a move, end or cancel event of this touch, by value: the
+    // caller hands its address to the handlers for the length of the event.
+    virtual QXTouchEvent newTouchEndedEvent(eng::Touch* touch);
     virtual void touchesBegan(const std::vector<eng::Touch*>& touches, void* event);
     virtual void touchesMoved(const std::vector<eng::Touch*>& touches, void* event);
     virtual void touchesEnded(const std::vector<eng::Touch*>& touches, void* event);
@@ -130,7 +135,8 @@ public:
     void setOnSelected(eng::Ref* target, SEL_QXEventNodeHandler handler);
     void setOnBeforeMoving(eng::Ref* target, SEL_QXEventBoolHandler handler);
     void setOnWillMoveTo(eng::Ref* target, SEL_QXEventBoolHandler handler);
-    eng::Ref* getEventTarget() const { return eventTarget; }
+    // Null once the listener has been destroyed.
+    eng::Ref* getEventTarget() const { return eventTarget.get(); }
 
     // ---- conversion ---------------------------------------------------------
     // The QXBase part of a framework host node; null for null or any other node.
@@ -324,7 +330,7 @@ protected:
     float savedRotate = 0.0f;
     bool savedEnabled = true;
     bool autoRegisterTouchDelegate = true;
-    eng::Ref* eventTarget = nullptr;
+    eng::WeakRef<eng::Ref> eventTarget;  // not retained, and never left dangling
     SEL_QXEventHandler onClickHandler = nullptr;
     SEL_QXEventHandler onDblClickHandler = nullptr;
     SEL_QXEventHandler onMoveEndedHandler = nullptr;

@@ -229,8 +229,12 @@ void QXNodePList::convertSpriteToMenuItem(const std::string& key, bool selected,
     }
     eng::MenuItemImage::Callback activate;
     if (target && handler) {
-        eng::RefPtr<eng::Ref> keep(target);
-        activate = [keep, handler](eng::MenuItemImage* i) { (keep.get()->*handler)(i); };
+        // Weak: the target is usually the layer that holds the menu, and a
+        // strong reference from the item would keep both alive for good.
+        eng::WeakRef<eng::Ref> weak(target);
+        activate = [weak, handler](eng::MenuItemImage* i) {
+            if (auto t = weak.lock()) (t.get()->*handler)(i);
+        };
     }
     eng::MenuItemImage* item = eng::MenuItemImage::create(normal, selectedFile, disabledFile, std::move(activate));
     if (!item) {

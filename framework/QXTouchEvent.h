@@ -1,8 +1,8 @@
 // The record handed to the move, end and cancel events of a framework node.
 //
-// Built zero-filled on the heap by QXBase::newTouchEndedEvent and deleted by
-// the code that built it right after the event was delivered: handlers read
-// it (the will-move-to handler may rewrite x and y) but never keep it.
+// A plain value made by QXBase::newTouchEndedEvent and owned by the dispatch
+// code; handlers get its address as their data for the length of the event,
+// read it (the will-move-to handler may rewrite x and y) and never keep it.
 #pragma once
 
 #include <cstdint>

@@ -87,14 +87,13 @@ DesktopHost::~DesktopHost() { detach(); }
 void DesktopHost::attach(eng::Scheduler& scheduler) {
     detach();
     _scheduler = &scheduler;
-    _pump = new DesktopHostPump();
-    _scheduler->scheduleFunction([this](float) { update(); }, _pump, "desktopHost", 0.0f);
+    _pump = eng::RefPtr<eng::Ref>::adopt(new DesktopHostPump());
+    _scheduler->scheduleFunction([this](float) { update(); }, _pump.get(), "desktopHost", 0.0f);
 }
 
 void DesktopHost::detach() {
-    if (_scheduler && _pump) _scheduler->unscheduleFunction(_pump, "desktopHost");
-    if (_pump) _pump->release();
-    _pump = nullptr;
+    if (_scheduler && _pump) _scheduler->unscheduleFunction(_pump.get(), "desktopHost");
+    _pump.reset();
     _scheduler = nullptr;
 }
 

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "host/Host.h"
 #include "host/HostSettings.h"
 
@@ -130,5 +131,5 @@ private:
     bool _bannerVisible = false;
     unsigned _fileCounter = 0;
     eng::Scheduler* _scheduler = nullptr;
-    eng::Ref* _pump = nullptr;  // the scheduler's target for update()
+    eng::RefPtr<eng::Ref> _pump;  // the scheduler's target for update()
 };

@@ -424,7 +424,7 @@ eng::Node* QXLayerJson::createJsonNodeByType(int type, const char* jsonFile, con
 
 void QXLayerJson::registerNode(const char* key, eng::Node* node, int kind) {
     subKeys.emplace_back(key ? key : "");
-    subNodes.push_back(node);
+    subNodes.emplace_back(node);
     subKinds.push_back(kind);
 }
 
@@ -436,7 +436,7 @@ int QXLayerJson::getSubNodeIndexByKey(const std::string& key) const {
 
 eng::Node* QXLayerJson::getSubNodeByIndex(int index) const {
     if (index < 0 || index >= getSubNodeCount()) return nullptr;
-    return subNodes[static_cast<size_t>(index)];
+    return subNodes[static_cast<size_t>(index)].get();
 }
 
 const char* QXLayerJson::getSubKeyByIndex(int index) const {
@@ -445,8 +445,9 @@ const char* QXLayerJson::getSubKeyByIndex(int index) const {
 }
 
 const char* QXLayerJson::getSubKeyByNode(eng::Node* node) const {
+    if (!node) return nullptr;
     for (size_t i = 0; i < subNodes.size(); ++i)
-        if (subNodes[i] == node) return subKeys[i].c_str();
+        if (subNodes[i].get() == node) return subKeys[i].c_str();
     return nullptr;
 }
 
@@ -488,15 +489,21 @@ void QXLayerJson::addSubNode(const std::string& key, eng::Node* node) {
 int QXLayerJson::replaceSubNode(const std::string& key, eng::Node* node, bool copyTransform) {
     const int idx = getSubNodeIndexByKey(key);
     if (idx < 0) return -1;
-    eng::Node* old = subNodes[static_cast<size_t>(idx)];
-    if (old == node) return idx;
+    eng::Node* old = subNodes[static_cast<size_t>(idx)].get();
     if (!node) {
         ENG_LOGW(kTag, "replaceSubNode %s: null node ignored", key.c_str());
         return -1;
     }
+    if (old == node) return idx;
     if (node->getParent()) {
         ENG_LOGW(kTag, "replaceSubNode %s: the new node has a parent already; nothing changed", key.c_str());
         return -1;
+    }
+    if (!old) {
+        // The registered node is gone: there is no place to put the new one in.
+        ENG_LOGW(kTag, "replaceSubNode %s: the old node is gone; the new one is registered only", key.c_str());
+        subNodes[static_cast<size_t>(idx)] = node;
+        return idx;
     }
     if (copyTransform) {
         node->setPosition(old->getPosition());
@@ -514,9 +521,10 @@ int QXLayerJson::replaceSubNode(const std::string& key, eng::Node* node, bool co
 void QXLayerJson::removeSubNode(const std::string& key, bool cleanup) {
     const int idx = getSubNodeIndexByKey(key);
     if (idx < 0) return;
-    eng::Node* node = subNodes[static_cast<size_t>(idx)];
-    if (!node) return;
-    node->removeFromParent(cleanup);
+    eng::Node* node = subNodes[static_cast<size_t>(idx)].get();
+    // A node that is gone loses its registration too; a null one stays.
+    if (!node && !subNodes[static_cast<size_t>(idx)].expired()) return;
+    if (node) node->removeFromParent(cleanup);
     subKeys.erase(subKeys.begin() + idx);
     subNodes.erase(subNodes.begin() + idx);
     subKinds.erase(subKinds.begin() + idx);

@@ -147,7 +147,9 @@ private:
     void applyKindOptions(const cJSON* options, eng::Node*& node, int code, bool isRoot);
 
     std::vector<std::string> subKeys;
-    std::vector<eng::Node*> subNodes;
+    // Not retained (the tree keeps them alive); weak, so a node the game took
+    // out of the tree and let go of reads as null instead of dangling.
+    std::vector<eng::WeakRef<eng::Node>> subNodes;
     std::vector<int> subKinds;
     bool usesSpriteFrames = false;
     std::map<std::string, std::unique_ptr<QXJsonAnimation>> jsonAnimations;

@@ -5,23 +5,7 @@
 
 namespace eng {
 
-namespace {
-RefDestroyedHook g_hooks[8] = {};
-}
-
-void setRefDestroyedHook(uint8_t bit, RefDestroyedHook hook) {
-    for (int i = 0; i < 8; ++i) {
-        if (bit == (1u << i)) g_hooks[i] = hook;
-    }
-}
-
-Ref::~Ref() {
-    if (_watchBits) {
-        for (int i = 0; i < 8; ++i) {
-            if ((_watchBits & (1u << i)) && g_hooks[i]) g_hooks[i](this);
-        }
-    }
-}
+Ref::~Ref() { detachWeakRefs(); }
 
 void Ref::retain() {
     [[maybe_unused]] const unsigned before = _referenceCount.fetch_add(1, std::memory_order_relaxed);
@@ -31,7 +15,27 @@ void Ref::retain() {
 void Ref::release() {
     const unsigned before = _referenceCount.fetch_sub(1, std::memory_order_acq_rel);
     assert(before > 0 && "release() on a destroyed object");
-    if (before == 1) delete this;
+    if (before == 1) {
+        // Before the destructors run: a callback made while the object is
+        // being torn down must already find its weak references null.
+        detachWeakRefs();
+        delete this;
+    }
+}
+
+Ref::WeakLink* Ref::weakLink() {
+    if (_weakLink) return _weakLink;
+    // Dying (the last reference is gone, a destructor asks): a link to nothing.
+    if (getReferenceCount() == 0) return new WeakLink{nullptr, 0};
+    _weakLink = new WeakLink{this, 1};
+    return _weakLink;
+}
+
+void Ref::detachWeakRefs() noexcept {
+    if (!_weakLink) return;
+    _weakLink->object = nullptr;
+    if (--_weakLink->holders == 0) delete _weakLink;
+    _weakLink = nullptr;
 }
 
 Ref* Ref::autorelease() {

@@ -10,28 +10,23 @@ NotificationCenter& NotificationCenter::instance() {
     return center;
 }
 
-NotificationCenter::NotificationCenter() {
-    setRefDestroyedHook(Ref::kWatchedByNotifications, [](Ref* dying) { instance().removeAllObservers(dying); });
-}
-
 void NotificationCenter::addObserverFunction(Ref* target, std::function<void(Ref*)> fn, const std::string& name) {
     for (auto& o : _observers) {
-        if (!o->removed && o->target == target && o->name == name) return;
+        if (o->live() && o->target.get() == target && o->name == name) return;
     }
-    if (target) target->addWatchBit(Ref::kWatchedByNotifications);
-    _observers.push_back(std::make_unique<Observer>(Observer{target, name, std::move(fn)}));
+    _observers.push_back(std::make_unique<Observer>(Observer{WeakRef<Ref>(target), name, std::move(fn)}));
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
     for (auto& o : _observers) {
-        if (o->target == target && o->name == name) o->removed = true;
+        if (o->target.get() == target && o->name == name) o->removed = true;
     }
     if (!_posting) sweep();
 }
 
 void NotificationCenter::removeAllObservers(Ref* target) {
     for (auto& o : _observers) {
-        if (o->target == target) o->removed = true;
+        if (o->target.get() == target) o->removed = true;
     }
     if (!_posting) sweep();
 }
@@ -41,7 +36,8 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     const std::size_t count = _observers.size();
     for (std::size_t i = 0; i < count; ++i) {
         Observer* o = _observers[i].get();
-        if (o->removed || o->name != name) continue;
+        if (!o->live() || o->name != name) continue;
+        const RefPtr<Ref> keep = o->target.lock();  // alive through its own call
         auto fn = o->fn;
         fn(object);
     }
@@ -51,12 +47,12 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
     return static_cast<std::size_t>(std::count_if(_observers.begin(), _observers.end(), [&](const auto& o) {
-        return !o->removed && o->name == name;
+        return o->live() && o->name == name;
     }));
 }
 
 void NotificationCenter::sweep() {
-    _observers.erase(std::remove_if(_observers.begin(), _observers.end(), [](const auto& o) { return o->removed; }),
+    _observers.erase(std::remove_if(_observers.begin(), _observers.end(), [](const auto& o) { return !o->live(); }),
                      _observers.end());
 }
 

@@ -3,7 +3,8 @@
 //
 // Adding the same target and name twice keeps one observer. An observer added
 // during a post is not called by it; one removed during a post is not called
-// after its removal. A destroyed object stops being an observer.
+// after its removal. Targets are held weakly: a destroyed object stops being
+// an observer, and a target is kept alive while its own observer runs.
 #pragma once
 
 #include <functional>
@@ -30,12 +31,13 @@ public:
     std::size_t observerCount(const std::string& name) const;
 
 private:
-    NotificationCenter();
+    NotificationCenter() = default;
     struct Observer {
-        Ref* target;
+        WeakRef<Ref> target;  // null for a function observer without target
         std::string name;
         std::function<void(Ref*)> fn;
         bool removed = false;
+        bool live() const { return !removed && !target.expired(); }
     };
     void sweep();
     std::vector<std::unique_ptr<Observer>> _observers;

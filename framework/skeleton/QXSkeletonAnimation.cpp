@@ -47,10 +47,8 @@ QXSkeletonAnimation* QXSkeletonAnimation::createOwning(std::unique_ptr<eng::Skel
                                                        std::unique_ptr<eng::Atlas> atlas) {
     // The node's own data lives in a holder of its own (not the cache), so
     // copies made with cloneWithSkeletonData can keep it alive.
-    auto* holder = new QXSkeletonData(std::move(data), std::move(atlas));
-    QXSkeletonAnimation* node = createAutoreleased<QXSkeletonAnimation>(holder->getSkeletonData(), holder);
-    holder->release();
-    return node;
+    auto holder = eng::RefPtr<QXSkeletonData>::adopt(new QXSkeletonData(std::move(data), std::move(atlas)));
+    return createAutoreleased<QXSkeletonAnimation>(holder->getSkeletonData(), holder.get());
 }
 
 QXSkeletonAnimation* QXSkeletonAnimation::createWithFile(const std::string& skeletonDataFile,
@@ -100,7 +98,6 @@ QXSkeletonAnimation* QXSkeletonAnimation::createWithData(QXSkeletonData* skeleto
     QXSkeletonAnimation* node = createAutoreleased<QXSkeletonAnimation>(skeletonData->getSkeletonData(), nullptr);
     if (!node) return nullptr;
     node->_ownsSkeletonData = false;
-    skeletonData->retain();
     node->_sharedSkeletonData = skeletonData;
     return node;
 }
@@ -121,10 +118,7 @@ void QXSkeletonAnimation::initVariable() {
 bool QXSkeletonAnimation::init(const eng::SkeletonData* data, QXSkeletonData* keepAlive) {
     QXSlotTextureRegistry::installAtlasPageHooks();
     if (!SkeletonNode::init(data, nullptr, nullptr)) return false;
-    if (keepAlive) {
-        keepAlive->retain();
-        _dataHolder = keepAlive;
-    }
+    _dataHolder = keepAlive;
     return true;
 }
 
@@ -135,8 +129,8 @@ QXSkeletonAnimation::~QXSkeletonAnimation() {
     // but never read through them on the way out.
     _replacementAttachments.clear();
     _replacementAtlases.clear();
-    if (_sharedSkeletonData) _sharedSkeletonData->release();
-    if (_dataHolder) _dataHolder->release();
+    _sharedSkeletonData.reset();
+    _dataHolder.reset();
 }
 
 // ---- animation control ----------------------------------------------------------------------
@@ -197,13 +191,14 @@ void QXSkeletonAnimation::onAnimationEvent(int track, eng::EventType type, eng::
             if (entry && entry->animation()) _startedAnimations[track] = entry->animation()->name();
             break;
         case eng::EventType::Complete:
-            if (_completedTarget && _completedMethod) (_completedTarget->*_completedMethod)(this, track);
+            if (auto target = _completedTarget.lock(); target && _completedMethod)
+                (target.get()->*_completedMethod)(this, track);
             break;
         case eng::EventType::Event:
-            if (event && _eventTarget && _eventMethod) {
+            if (auto target = _eventTarget.lock(); event && target && _eventMethod) {
                 static const std::string kNone;
                 const std::string& name = event->data ? event->data->name : kNone;
-                (_eventTarget->*_eventMethod)(this, name, event->floatValue, event->intValue,
+                (target.get()->*_eventMethod)(this, name, event->floatValue, event->intValue,
                                               event->hasString ? event->stringValue : kNone, track);
             }
             break;
@@ -483,7 +478,7 @@ void QXSkeletonAnimation::runActionFadeTo(float duration, uint8_t opacity, float
 // ---- cloning ----------------------------------------------------------------------------------
 
 QXBase* QXSkeletonAnimation::clone(bool copyPropertiesFlag, bool) {
-    QXSkeletonAnimation* copy = _sharedSkeletonData ? createWithData(_sharedSkeletonData)
+    QXSkeletonAnimation* copy = _sharedSkeletonData ? createWithData(_sharedSkeletonData.get())
                                                     : createWithFile(_skeletonDataFile, _atlasFile, 1.0f);
     if (!copy) {
         ENG_LOGE(kTag, "clone: cannot rebuild the skeleton (%s)",
@@ -500,7 +495,7 @@ QXSkeletonAnimation* QXSkeletonAnimation::cloneWithSkeletonData(bool copyPropert
     // Shares this node's data; the holder (or the shared object) is retained
     // by the copy too, so the copy may outlive this node.
     QXSkeletonAnimation* copy = createAutoreleased<QXSkeletonAnimation>(
-        &data(), _dataHolder ? _dataHolder : _sharedSkeletonData);
+        &data(), _dataHolder ? _dataHolder.get() : _sharedSkeletonData.get());
     if (!copy) return nullptr;
     copy->_ownsSkeletonData = false;
     copy->_skeletonDataFile = _skeletonDataFile;

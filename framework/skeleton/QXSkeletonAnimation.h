@@ -34,12 +34,12 @@
 #include "engine/render/nodes/Sprite.h"  // QXBase keeps sprites in RefPtr members
 #include "engine/skeleton/SkeletonNode.h"
 #include "framework/QXBase.h"
+#include "framework/skeleton/QXSkeletonData.h"
 
 namespace eng {
 class Texture2D;
 }
 
-class QXSkeletonData;
 class QXSkeletonAnimation;
 
 // (node, track index)
@@ -98,7 +98,7 @@ public:
     // The node's own tag, separate from the one QXBase keeps.
     void setUserTag(float tag) { _userTag = tag; }
     float getUserTag() const { return _userTag; }
-    QXSkeletonData* getSharedSkeletonData() const { return _sharedSkeletonData; }
+    QXSkeletonData* getSharedSkeletonData() const { return _sharedSkeletonData.get(); }
 
     // ---- slots and bones ----
     void setSlotTexture(const std::string& slotName, const std::string& imagePath, const std::string& format);
@@ -180,16 +180,17 @@ private:
     std::string _atlasFile;
     bool _ownsSkeletonData = true;
     // Shared data given to createWithData; what clone() builds from.
-    QXSkeletonData* _sharedSkeletonData = nullptr;
+    eng::RefPtr<QXSkeletonData> _sharedSkeletonData;
     // Holder of the data the node shows when it is not the shared one (the
     // node's own data, or the data of the node it was cloned from).
-    QXSkeletonData* _dataHolder = nullptr;
+    eng::RefPtr<QXSkeletonData> _dataHolder;
     bool _touchDelegateRegistered = false;
     std::vector<std::unique_ptr<eng::Atlas>> _replacementAtlases;
     std::vector<std::unique_ptr<eng::RegionAttachment>> _replacementAttachments;
-    eng::Ref* _completedTarget = nullptr;
+    // Not retained; weak, so a callback never reaches a destroyed target.
+    eng::WeakRef<eng::Ref> _completedTarget;
     SEL_SkeletonCompleted _completedMethod = nullptr;
-    eng::Ref* _eventTarget = nullptr;
+    eng::WeakRef<eng::Ref> _eventTarget;
     SEL_SkeletonEventsTrigger _eventMethod = nullptr;
     float _userTag = -1.0f;
     std::map<int, std::string> _startedAnimations;

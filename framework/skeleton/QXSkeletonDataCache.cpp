@@ -1,7 +1,5 @@
 #include "framework/skeleton/QXSkeletonDataCache.h"
 
-#include <vector>
-
 #include "engine/base/Log.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "framework/skeleton/QXSkeletonData.h"
@@ -22,14 +20,13 @@ QXSkeletonDataCache::~QXSkeletonDataCache() {
     removeUnusedSkeletonData();
     // What a node still holds at exit is the node's to free; the cache gives up its share.
     std::lock_guard<std::mutex> lock(_mutex);
-    for (auto& [path, data] : _entries) data->release();
     _entries.clear();
 }
 
 QXSkeletonData* QXSkeletonDataCache::getSkeletonData(const std::string& jsonPath) {
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = _entries.find(jsonPath);
-    return it == _entries.end() ? nullptr : it->second;
+    return it == _entries.end() ? nullptr : it->second.get();
 }
 
 QXSkeletonData* QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, const std::string& atlasPath) {
@@ -50,14 +47,14 @@ QXSkeletonData* QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath
         ENG_LOGE(kTag, "cannot load skeleton %s; nothing cached", jsonPath.c_str());
         return nullptr;
     }
-    auto* made = new QXSkeletonData(std::move(data), std::move(atlas));
+    auto made = eng::RefPtr<QXSkeletonData>::adopt(new QXSkeletonData(std::move(data), std::move(atlas)));
 
     std::lock_guard<std::mutex> lock(_mutex);
     // Another thread may have stored the same path while this one was loading:
     // keep the first, so no node ever holds an object the map lost track of.
-    auto [it, inserted] = _entries.emplace(jsonPath, made);
-    if (!inserted) made->release();
-    return it->second;
+    // (try_emplace leaves `made` alone then, and it is freed on return.)
+    auto it = _entries.try_emplace(jsonPath, std::move(made)).first;
+    return it->second.get();
 }
 
 bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::unique_ptr<eng::SkeletonData>& data,
@@ -68,20 +65,20 @@ bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::uniq
     }
     std::lock_guard<std::mutex> lock(_mutex);
     if (_entries.count(jsonPath)) return false;
-    _entries.emplace(jsonPath, new QXSkeletonData(std::move(data), std::move(atlas)));
+    auto made = eng::RefPtr<QXSkeletonData>::adopt(new QXSkeletonData(std::move(data), std::move(atlas)));
+    _entries.emplace(jsonPath, std::move(made));
     return true;
 }
 
 void QXSkeletonDataCache::removeUnusedSkeletonData() {
     std::lock_guard<std::mutex> lock(_mutex);
-    std::vector<std::string> unused;
-    for (auto& [path, data] : _entries) {
-        if (data->getReferenceCount() == 1) {
-            data->release();
-            unused.push_back(path);
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it = _entries.erase(it);
+        } else {
+            ++it;
         }
     }
-    for (const std::string& path : unused) _entries.erase(path);
 }
 
 size_t QXSkeletonDataCache::size() {

@@ -21,10 +21,10 @@
 #include <mutex>
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonData.h"
-
-class QXSkeletonData;
+#include "framework/skeleton/QXSkeletonData.h"
 
 class QXSkeletonDataCache {
 public:
@@ -51,5 +51,5 @@ public:
 
 private:
     std::mutex _mutex;
-    std::map<std::string, QXSkeletonData*> _entries;
+    std::map<std::string, eng::RefPtr<QXSkeletonData>> _entries;
 };

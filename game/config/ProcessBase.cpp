@@ -9,10 +9,6 @@ namespace {
 constexpr const char* kTag = "QXUtils";
 }
 
-ProcessBase::~ProcessBase() {
-    for (auto& entry : _rows) entry.second->release();
-}
-
 bool ProcessBase::initWithFile(const std::string& path, RowFactory makeRow) {
     assert(makeRow && "ProcessBase::initWithFile needs a row factory");
     _fileName = path;
@@ -30,10 +26,7 @@ bool ProcessBase::initWithFile(const std::string& path, RowFactory makeRow) {
                                   std::to_string(model->getColumnCount()) + " cells";
             ENG_LOGD(kTag, "%s: %s", "ProcessBase", message.c_str());
         }
-        auto [it, inserted] = _rows.emplace(key, model);
-        if (inserted) {
-            model->retain();
-        } else {
+        if (!_rows.try_emplace(key, model).second) {
             // The first row under a key wins; the auto-released newcomer goes with the pool.
             std::string message = path + " row " + std::to_string(row) + ": key \"" + key +
                                   "\" repeats an earlier row and is ignored";
@@ -46,7 +39,7 @@ bool ProcessBase::initWithFile(const std::string& path, RowFactory makeRow) {
 
 ConfigModelBase* ProcessBase::getGradeConfig(const std::string& key) const {
     auto it = _rows.find(key);
-    return it == _rows.end() ? nullptr : it->second;
+    return it == _rows.end() ? nullptr : it->second.get();
 }
 
 ConfigModelBase* ProcessBase::getGradeConfig(int levelId) const { return getGradeConfig(std::to_string(levelId)); }

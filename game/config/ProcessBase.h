@@ -8,9 +8,9 @@
 // are ordered by byte-wise comparison and looked up by exact text, so "lv.1"
 // is a key of its own and never the level number 1.
 //
-// The table retains its rows and releases them when it is destroyed: a row
-// taken from a table stays valid while the table lives, and a caller that
-// keeps the row longer retains it. Tables are auto-released by their create()
+// The table holds its rows (RefPtr) and lets go of them when it is destroyed:
+// a row taken from a table stays valid while the table lives, and a caller
+// that keeps the row longer holds it too. Tables are auto-released by their create()
 // and are never cached; each create() reads the file again.
 //
 // A missing, empty or unreadable file gives a table without rows and a log
@@ -27,9 +27,7 @@
 class ProcessBase : public eng::Ref {
 public:
     using RowFactory = ConfigModelBase* (*)();
-    using RowMap = std::map<std::string, ConfigModelBase*>;
-
-    ~ProcessBase() override;
+    using RowMap = std::map<std::string, eng::RefPtr<ConfigModelBase>>;
 
     // The row filed under key; null (no log) when there is none.
     ConfigModelBase* getGradeConfig(const std::string& key) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "framework/QXLayer.h"
 #include "framework/QXLayerPList.h"
 #include "framework/QXSprite.h"
 #include "engine/render/nodes/Menu.h"
@@ -184,6 +185,29 @@ TEST_F(QXPListTest, MenuRemovedWithTheChildrenIsNeverReachedAgain) {
     eng::AutoreleasePool::instance().drain();
     EXPECT_EQ(root->getSubNodeByIndex(2), nullptr);
     EXPECT_EQ(root->getChildrenCount(), 0u);
+}
+
+TEST_F(QXPListTest, AMenuItemAimedAtTheLayerThatHoldsItDoesNotKeepThatLayerAlive) {
+    // The usual shape: a scene layer holds the layout and handles its items.
+    struct Owner : QXLayer {
+        int activations = 0;
+        void onMenu(eng::Ref*) { ++activations; }
+    };
+    auto* owner = eng::createAutoreleased<Owner>();
+    ASSERT_NE(owner, nullptr);
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    owner->addChild(root);
+    scene->addChild(owner);
+    root->convertSpriteToMenuItem("close", false, false, owner, static_cast<SEL_QXMenuHandler>(&Owner::onMenu), -5);
+    frames(1);
+    tap(602, 414);
+    EXPECT_EQ(owner->activations, 1);
+
+    eng::WeakRef<Owner> watch(owner);
+    owner->removeFromParent();
+    frames(1);
+    EXPECT_TRUE(watch.expired());  // no cycle through the item's callback
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -13,6 +14,7 @@
 #include "engine/render/nodes/Animation.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXButton.h"
+#include "framework/QXLayer.h"
 #include "framework/QXSprite.h"
 #include "framework/QXSpriteAni.h"
 #include "host/QXUtils.h"
@@ -339,6 +341,62 @@ TEST_F(QXButtonTest, WithoutEffectEveryClickIsDeliveredSilently) {
     EXPECT_EQ(clicks->clicks, 3);
     EXPECT_EQ(playedEffects(), 0);
     EXPECT_EQ(b->getActionByTag(QXButton::kBounceActionTag), nullptr);
+}
+
+// A scene layer that listens to a button; it counts into a counter that
+// outlives it, and can leave the scene from inside its own handler.
+class ListeningLayer : public QXLayer {
+public:
+    static ListeningLayer* create() { return eng::createAutoreleased<ListeningLayer>(); }
+    int* clicks = nullptr;
+    bool leaveOnClick = false;
+    std::vector<int> heard;
+    void onClick(eng::Node* node, void*) {
+        if (leaveOnClick) removeFromParent();
+        heard.push_back(node->getTag());  // still alive: the button holds it for the call
+        ++*clicks;
+    }
+};
+
+TEST_F(QXButtonTest, AButtonWhoseListenerLayerIsGoneClicksIntoNothing) {
+    QXButton* b = addButton(0);
+    int heard = 0;
+    ListeningLayer* layer = ListeningLayer::create();
+    layer->clicks = &heard;
+    scene->addChild(layer);
+    b->setOnClick(layer, qxevent_selector(ListeningLayer::onClick));
+    frames(1);
+    tap(110, 110);
+    EXPECT_EQ(heard, 1);
+
+    eng::WeakRef<ListeningLayer> watch(layer);
+    layer->removeFromParent();  // its last reference: the layer is destroyed
+    ASSERT_TRUE(watch.expired());
+    EXPECT_EQ(b->getEventTarget(), nullptr);
+    clock.advanceMillis(300);
+    tap(110, 110);  // would call into the freed layer through a plain pointer
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(QXButtonTest, AListenerLeavingTheSceneInItsHandlerLivesUntilTheHandlerReturns) {
+    QXButton::setClickEffectDefault(0);
+    int heard = 0;
+    ListeningLayer* layer = ListeningLayer::create();
+    layer->clicks = &heard;
+    layer->leaveOnClick = true;
+    scene->addChild(layer);
+    QXButton* b = QXButton::create(kName);
+    placed(b, 100, 100);
+    b->setTag(7);
+    b->setOnClick(layer, qxevent_selector(ListeningLayer::onClick));
+    layer->addChild(b);  // the button goes with the layer
+    frames(1);
+
+    eng::WeakRef<ListeningLayer> watch(layer);
+    tap(110, 110);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(watch.expired());  // freed once the click was delivered
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(QXButtonTest, SoundOnlyEffectPlaysWithoutBouncing) {

@@ -307,6 +307,34 @@ TEST_F(QXLayerJsonTest, RemovingAndAddingRegistrations) {
     dot->release();
 }
 
+TEST_F(QXLayerJsonTest, AKeyedNodeTakenOutOfTheTreeAndFreedReadsAsNull) {
+    QXLayerJson* layer = load("placement.json");
+    ASSERT_NE(layer, nullptr);
+    eng::AutoreleasePool::instance().drain();  // the scene alone holds the tree now
+    eng::Node* dot = layer->getSubNodeByKey("dot");
+    ASSERT_NE(dot, nullptr);
+    eng::WeakRef<eng::Node> watch(dot);
+    dot->removeFromParent(true);  // game code taking a picture out of the layout
+    ASSERT_TRUE(watch.expired());
+
+    EXPECT_EQ(layer->getSubNodeByKey("dot"), nullptr);
+    EXPECT_EQ(layer->getSubSpriteByKey("dot"), nullptr);
+    EXPECT_EQ(layer->getSubKeyByNode(nullptr), nullptr);
+    EXPECT_EQ(keysOf(layer), (std::vector<std::string>{"box", "dot", "box0", "dot0"}));
+    {
+        eng::LogCapture log;
+        QXSprite* fresh = QXSprite::create();
+        EXPECT_EQ(layer->replaceSubNode("dot", fresh, true), 1);
+        EXPECT_EQ(layer->getSubNodeByKey("dot"), fresh);
+        EXPECT_EQ(fresh->getParent(), nullptr);
+        EXPECT_TRUE(log.contains("the old node is gone")) << log.text();
+    }
+    eng::AutoreleasePool::instance().drain();  // frees `fresh`: the key reads null again
+    EXPECT_EQ(layer->getSubNodeByKey("dot"), nullptr);
+    layer->removeSubNode("dot", true);
+    EXPECT_EQ(keysOf(layer), (std::vector<std::string>{"box", "box0", "dot0"}));
+}
+
 TEST_F(QXLayerJsonTest, ClickHandlersThroughTheRegistry) {
     // Handlers go on before the layer enters the scene, where nodes register.
     QXLayerJson* layer = QXLayerJson::create("placement.json");

@@ -18,11 +18,10 @@ QXScrollItem* QXScrollItem::itemWithQXBase(QXBase* content, float width, float h
     return item;
 }
 
-QXScrollItem::~QXScrollItem() { setQXBase(nullptr); }
+QXScrollItem::~QXScrollItem() = default;
 
 void QXScrollItem::setQXBase(QXBase* content) {
-    if (content) content->nodeInstance()->retain();
-    if (_content) _content->nodeInstance()->release();
+    _node = content ? content->nodeInstance() : nullptr;
     _content = content;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
 
 class QXBase;
@@ -48,7 +49,8 @@ public:
                                                float width, float height);
 
 private:
-    QXBase* _content = nullptr;  // its node is retained while the item holds it
+    QXBase* _content = nullptr;
+    eng::RefPtr<eng::Node> _node;  // the content's node, kept alive by the item
     float _width = 0.0f;
     float _height = 0.0f;
 };

@@ -37,17 +37,7 @@ IntervalAction* settle(IntervalAction* move) { return EaseAction::create(move, E
 
 }  // namespace
 
-QXScrollLayer::~QXScrollLayer() {
-    clearItems();
-    // The buttons live in another parent and may outlive the layer: their
-    // clicks must no longer reach it.
-    for (QXSprite* button : {_prevButton, _nextButton}) {
-        if (!button) continue;
-        button->setOnClick(nullptr, nullptr);
-        button->release();
-    }
-    if (_trackBar) _trackBar->release();
-}
+QXScrollLayer::~QXScrollLayer() = default;
 
 bool QXScrollLayer::init() {
     if (!QXLayer::init()) return false;
@@ -57,15 +47,7 @@ bool QXScrollLayer::init() {
     setMoveAbleX(isHScrollbox());
     setMoveAbleY(!isHScrollbox());
     _items = RefArray::create();
-    _items->retain();
     return true;
-}
-
-void QXScrollLayer::clearItems() {
-    if (_items) {
-        _items->release();
-        _items = nullptr;
-    }
 }
 
 Vec2 QXScrollLayer::withAxisPosition(float p) const {
@@ -113,9 +95,9 @@ bool QXScrollLayer::initWithItems(RefArray* items, const Rect& scrollRect, const
     _preSelectedItem = -2;
     if (_selectOnClick) itemsClickable = true;
 
-    clearItems();
+    // The caller may hand back getItems(), which the next line lets go of.
+    const RefPtr<RefArray> keepItems(items);
     _items = RefArray::create();
-    _items->retain();
     removeAllChildren(true);
     // The background gradient and node were children too: they are gone now,
     // and the next setBackgroundColor / setBackground makes or places new ones.
@@ -210,9 +192,7 @@ bool QXScrollLayer::initWithSubNodes(bool clip) {
                          [](Node* a, Node* b) { return a->getBoundingBox().getMaxY() > b->getBoundingBox().getMaxY(); });
     }
 
-    clearItems();
     _items = RefArray::create();
-    _items->retain();
     const float scaleX = getScaleX();
     const float scaleY = getScaleY();
     float farEdge = 0.0f;    // largest right edge (horizontal)
@@ -382,7 +362,7 @@ void QXScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
 void QXScrollLayer::reportScrollStopped() { doEventScrollStoped(this); }
 
 void QXScrollLayer::doEventScrollStoped(Node* node) {
-    if (_target && _scrollStoped) (_target->*_scrollStoped)(node);
+    if (auto target = _target.lock(); target && _scrollStoped) (target.get()->*_scrollStoped)(node);
 }
 
 // --- pages ---
@@ -484,7 +464,7 @@ void QXScrollLayer::showPage(int page, bool load, bool animated) {
         if (_trackBar) _trackBar->setSelectIndex(page);
         const int previous = static_cast<int>(_prevPage);
         _prevPage = static_cast<float>(page);
-        if (_target && _pageChanged) (_target->*_pageChanged)(this, page, previous);
+        if (auto target = _target.lock(); target && _pageChanged) (target.get()->*_pageChanged)(this, page, previous);
     }
     // Set whether or not the page changed, so entering the scene again does
     // not jump back to the first page.
@@ -533,7 +513,7 @@ void QXScrollLayer::onItemClick(Node* node, void* data) {
     auto* touch = static_cast<Touch*>(data);
     if (touch && !windowTouchRect().containsPoint(touchInParent(touch))) return;
     if (_selectOnClick && node) setSelectedItem(node->getTag());
-    if (_target && _itemClick) (_target->*_itemClick)(node, data);
+    if (auto target = _target.lock(); target && _itemClick) (target.get()->*_itemClick)(node, data);
 }
 
 void QXScrollLayer::setOnItemClick(Ref* target, SEL_ScrollItemClick method) {
@@ -571,11 +551,10 @@ void QXScrollLayer::showScrollButton(const std::string& prevFile, const std::str
     if (method) _buttonClick = method;
     const bool clickable = _pageMode || method != nullptr;
     const Vec2 origin = getPosition();
-    auto make = [&](const std::string& file, int tag, QXSprite*& slot) {
+    auto make = [&](const std::string& file, int tag, RefPtr<QXSprite>& slot) {
         if (slot) {
             slot->removeFromParent(true);
-            slot->release();
-            slot = nullptr;
+            slot.reset();
         }
         QXSprite* button = QXSprite::create(file.c_str());
         if (!button) {
@@ -589,7 +568,6 @@ void QXScrollLayer::showScrollButton(const std::string& prevFile, const std::str
         button->setVisible(false);
         if (clickable) button->setOnClick(this, static_cast<SEL_QXEventHandler>(&QXScrollLayer::onButtonClick));
         parent->addChild(button, 9999);
-        button->retain();
         slot = button;
     };
     make(prevFile, kPrevButtonTag, _prevButton);
@@ -612,8 +590,8 @@ void QXScrollLayer::showScrollButton(const std::string& prevFile, const std::str
         }
         button->setPosition(origin + p);
     };
-    place(_prevButton, prevX, prevY, true);
-    place(_nextButton, nextX, nextY, false);
+    place(_prevButton.get(), prevX, prevY, true);
+    place(_nextButton.get(), nextX, nextY, false);
     if (isVisible()) updateButtons(axisPosition());
 }
 
@@ -626,7 +604,7 @@ void QXScrollLayer::onButtonClick(Node* node, void* touch) {
             showNextPage();
         }
     }
-    if (_target && _buttonClick) (_target->*_buttonClick)(node, touch);
+    if (auto target = _target.lock(); target && _buttonClick) (target.get()->*_buttonClick)(node, touch);
 }
 
 void QXScrollLayer::updateButtons(float position) {
@@ -663,21 +641,19 @@ void QXScrollLayer::setVisible(bool visible) {
 
 void QXScrollLayer::runActionFadeIn(float duration, float delay, bool force, int depth, bool cleanupFirst) {
     QXLayer::runActionFadeIn(duration, delay, force, depth, cleanupFirst);
-    for (QXSprite* button : {_prevButton, _nextButton}) {
+    for (QXSprite* button : {_prevButton.get(), _nextButton.get()}) {
         if (button && button->isVisible()) button->runActionFadeIn(duration, delay, force, depth, cleanupFirst);
     }
 }
 
 void QXScrollLayer::runActionFadeOut(float duration, float delay, bool hideAtEnd, int depth, bool cleanupFirst) {
     QXLayer::runActionFadeOut(duration, delay, hideAtEnd, depth, cleanupFirst);
-    for (QXSprite* button : {_prevButton, _nextButton}) {
+    for (QXSprite* button : {_prevButton.get(), _nextButton.get()}) {
         if (button && button->isVisible()) button->runActionFadeOut(duration, delay, hideAtEnd, depth, cleanupFirst);
     }
 }
 
 void QXScrollLayer::setPageChangedTrackbar(QXTrackBar* bar) {
-    if (bar) bar->retain();
-    if (_trackBar) _trackBar->release();
     _trackBar = bar;
     if (!bar) return;
     bar->setCount(getPageCount());

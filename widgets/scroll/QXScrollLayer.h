@@ -18,17 +18,18 @@
 
 #include <string>
 
+#include "engine/base/Boxed.h"
+#include "engine/base/Ref.h"
 #include "engine/math/Color.h"
 #include "framework/QXLayer.h"
+#include "framework/QXSprite.h"
+#include "widgets/scroll/QXTrackBar.h"
 
 namespace eng {
 class LayerGradient;
-class RefArray;
 class Touch;
 }  // namespace eng
 
-class QXSprite;
-class QXTrackBar;
 class QXScrollItem;
 
 // (item node, engine touch)
@@ -85,8 +86,8 @@ public:
                           const std::string& soundKey, eng::Node* parent, float prevX, float prevY, float nextX,
                           float nextY, eng::Ref* target, SEL_ScrollItemClick method);
     void setScrollButtonVisible(bool visible);
-    QXSprite* getPrevButton() const { return _prevButton; }
-    QXSprite* getNextButton() const { return _nextButton; }
+    QXSprite* getPrevButton() const { return _prevButton.get(); }
+    QXSprite* getNextButton() const { return _nextButton.get(); }
     void setPageChangedTrackbar(QXTrackBar* bar);
     void setBackgroundColor(const eng::Color4B& color);
     void setBackgroundGradientColor(const eng::Color4B& start, const eng::Color4B& end, const eng::Vec2& vector);
@@ -123,7 +124,7 @@ public:
     int getCurrentPageFirstItem();
     QXScrollItem* getItem(int index) const;
     int getItemCount() const;
-    eng::RefArray* getItems() const { return _items; }
+    eng::RefArray* getItems() const { return _items.get(); }
     int getPageCount() const { return static_cast<int>(_pageCount); }
     float getMinScrollPosition() const;
     float getMaxScrollPosition() const;
@@ -159,9 +160,8 @@ protected:
     eng::Vec2 touchInParent(eng::Touch* touch) const;
     void onItemClick(eng::Node* node, void* touch);
     void onButtonClick(eng::Node* node, void* touch);
-    void clearItems();
 
-    eng::RefArray* _items = nullptr;
+    eng::RefPtr<eng::RefArray> _items;
     float _contentLengthX = 0.0f;
     float _contentLengthY = 0.0f;
     float _pageCount = 0.0f;
@@ -181,16 +181,18 @@ protected:
     bool _limitScroll = false;
     bool _paused = false;
     bool _firstPageLoaded = false;
-    QXSprite* _prevButton = nullptr;
-    QXSprite* _nextButton = nullptr;
+    // The buttons live in another parent and may outlive the layer; their
+    // clicks reach it through their weak listener, so they stop with it.
+    eng::RefPtr<QXSprite> _prevButton;
+    eng::RefPtr<QXSprite> _nextButton;
     std::string _buttonSound;
-    QXTrackBar* _trackBar = nullptr;
+    eng::RefPtr<QXTrackBar> _trackBar;
     eng::LayerGradient* _background = nullptr;
     eng::Node* _backgroundNode = nullptr;
     const char* _itemSelectedSuffix = nullptr;
     const char* _itemDisabledSuffix = nullptr;
 
-    eng::Ref* _target = nullptr;  // not retained, like the framework's listener
+    eng::WeakRef<eng::Ref> _target;  // not retained, like the framework's listener
     SEL_ScrollItemClick _itemClick = nullptr;
     SEL_ScrollItemClick _buttonClick = nullptr;
     SEL_ScrollPageChanged _pageChanged = nullptr;

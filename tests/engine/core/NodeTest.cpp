@@ -340,4 +340,20 @@ TEST_F(NodeTest, NotificationsInOrderWithSafeRemovalAndDeadObservers) {
     center.removeAllObservers(a);
 }
 
+TEST_F(NodeTest, AnObserverThatLetsGoOfItsTargetFinishesItsCallFirst) {
+    struct Watcher : Ref {
+        std::vector<int> seen;
+    };
+    auto& center = NotificationCenter::instance();
+    auto* watcher = new Watcher();
+    WeakRef<Watcher> watch(watcher);
+    center.addObserverFunction(watcher, [watcher](Ref*) {
+        watcher->release();  // its only reference
+        watcher->seen.push_back(1);
+    }, "drop");
+    center.postNotification("drop");
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(center.observerCount("drop"), 0u);
+}
+
 }  // namespace

@@ -190,8 +190,7 @@ TEST_F(QXSkeletonAnimationTest, AFinishedOnceAnimationKeepsItsStartedName) {
 TEST_F(QXSkeletonAnimationTest, ALoopRaisesCompletionOncePerLoopAndEventsWithTheirValues) {
     QXSkeletonAnimation* node = bear();
     ASSERT_NE(node, nullptr);
-    eng::RefPtr<Listener> listener = new Listener();
-    listener->release();
+    auto listener = eng::RefPtr<Listener>::adopt(new Listener());
     node->setOnSkeletonCompleted(listener.get(), skeleton_completed_selector(Listener::onCompleted));
     node->setOnSkeletonEventsTrigger(listener.get(), skeleton_event_selector(Listener::onEvent));
     scene->addChild(node);
@@ -212,6 +211,14 @@ TEST_F(QXSkeletonAnimationTest, ALoopRaisesCompletionOncePerLoopAndEventsWithThe
     const size_t count = listener->completed.size();
     frames(60);
     EXPECT_EQ(listener->completed.size(), count) << "a cleared callback is not called";
+
+    // A listener destroyed while its callbacks are still set gets nothing more.
+    node->setOnSkeletonCompleted(listener.get(), skeleton_completed_selector(Listener::onCompleted));
+    eng::WeakRef<Listener> watch(listener.get());
+    listener.reset();
+    ASSERT_TRUE(watch.expired());
+    frames(90);  // further loops, "step" events and completions of the walk
+    EXPECT_EQ(node->getAnimationName(0), "walk");
 }
 
 TEST_F(QXSkeletonAnimationTest, QueuedAnimationsStartBehindTheCurrentOne) {

@@ -218,7 +218,7 @@ TEST_F(LevelTable, BadFilesGiveEmptyTablesAndALogLine) {
     eng::LogCapture log;
     SkeetConfig* skeet = SkeetConfig::createWithFile(gameFixture("garbage.csv"));
     ASSERT_EQ(skeet->getRowCount(), 1u);
-    auto* row = static_cast<SkeetModel*>(skeet->getRows().begin()->second);
+    auto* row = static_cast<SkeetModel*>(skeet->getRows().begin()->second.get());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->getLevelId(), 0);
     EXPECT_EQ(row->getBulletsPerGroup(), 0);

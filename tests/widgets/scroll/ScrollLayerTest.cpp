@@ -427,4 +427,28 @@ TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
     files.setAssetRoot(previousRoot);
 }
 
+TEST_F(ScrollLayerTest, AnItemKeptAfterItsLayerIsGoneNoLongerCallsIt) {
+    auto* layer = makeLayer<QXHScrollLayer>(2);
+    frames(1);
+    // The caller keeps the items; the layer goes.
+    RefPtr<RefArray> items = layer->getItems();
+    WeakRef<QXScrollLayer> watch(layer);
+    layer->removeFromParent();
+    frames(1);
+    ASSERT_TRUE(watch.expired());
+
+    // An item's node shown again elsewhere still has the layer's item handler.
+    QXBase* base = items->atAs<QXScrollItem>(0)->getQXBase();
+    Node* node = base->nodeInstance();
+    EXPECT_EQ(base->getEventTarget(), nullptr);
+    node->setPosition(kWindow / 2, kWindow / 2);
+    scene->addChild(node);
+    frames(1);
+    tap(kWindow / 2, kWindow / 2);  // would call into the freed layer through a plain pointer
+    frames(1);
+    EXPECT_TRUE(base->isMaybeClick());  // the item took the tap as a click
+    EXPECT_TRUE(listener->clicks.empty());
+    node->removeFromParent();
+}
+
 }  // namespace
