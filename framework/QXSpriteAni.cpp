@@ -38,7 +38,7 @@ void QXSpriteAni::initAni(const std::string& prefix, int count, float delay, uns
     for (int i = 0; files && i < count; ++i) {
         eng::Texture2D* texture = cache.addImage(*files[i]);
         if (!texture) {
-            ENG_LOGW(kLogTag, "frame '%s' missing; the placeholder stands in", files[i]->c_str());
+            ENG_LOGD(kLogTag, "the placeholder stands in for frame '%s'", files[i]->c_str());
             texture = cache.addImage(kPlaceholderImage);
             if (!texture) continue;
         }

@@ -2,6 +2,7 @@
 // rectangle, fades by depth, loading, cloning and the clip box.
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXLayer.h"
@@ -45,6 +46,23 @@ TEST_F(QXLayerTest, ContentRectIsTheUnionOfFrameworkChildrenOnly) {
     layer->setPosition(100, 50);
     EXPECT_EQ(layer->getContentRectInWorld(), (eng::Rect{100, 50, 30, 15}));
     EXPECT_EQ(layer->getContentRectNotTransform(), (eng::Rect{0, 0, 30, 15}));
+}
+
+// A sprite whose image is missing comes back null; adding it is logged and
+// changes nothing, in every form.
+TEST_F(QXLayerTest, AddingAMissingSpriteLogsAndLeavesTheLayerAsItWas) {
+    QXLayer* layer = addLayer();
+    QXSprite* kept = square(layer, 0, 0);
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        eng::LogCapture log;
+        QXSprite* missing = QXSprite::create("absent.png");
+        if (form == 0) layer->addChild2(missing);
+        if (form == 1) layer->addChild2(missing, 2);
+        if (form == 2) layer->addChild2(missing, 2, 5);
+        EXPECT_EQ(log.count(eng::LogLevel::Warning), 2) << log.text();  // the image, the add
+        EXPECT_EQ(layer->getChildren(), (std::vector<eng::Node*>{kept}));
+    }
 }
 
 TEST_F(QXLayerTest, ALayerOfButtonsIsHitWhereItsChildrenAre) {
