@@ -226,8 +226,10 @@ QXBase* QXLayer::clone(bool withBehaviour, bool cloneSprites) {
         if (QXBase* base = convertToQXBase(child)) {
             if (QXBase* childCopy = base->clone(withBehaviour, cloneSprites))
                 copy->addChild2(childCopy, child->getZOrder(), child->getTag());
-        } else if (cloneSprites && typeid(*child) == typeid(eng::Sprite)) {
-            // Only plain sprites: labels and other sprite kinds are not copied.
+        } else if (cloneSprites && typeid(*child) == typeid(eng::Sprite) && !isSelectedFrameSprite(child)) {
+            // Only plain sprites: labels and other sprite kinds are not copied,
+            // nor the selection frame's corners (the copy's own frame came
+            // with its properties).
             auto* sprite = static_cast<eng::Sprite*>(child);
             eng::Sprite* spriteCopy = eng::Sprite::createWithTexture(sprite->getTexture());
             if (!spriteCopy) continue;

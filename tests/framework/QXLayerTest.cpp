@@ -2,6 +2,8 @@
 // rectangle, fades by depth, loading, cloning and the clip box.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "engine/base/Log.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/text/Label.h"
@@ -149,6 +151,35 @@ TEST_F(QXLayerTest, CloneCopiesFrameworkChildrenAndPlainSpritesOnlyWhenAsked) {
     ASSERT_NE(spriteCopy, nullptr);
     EXPECT_FLOAT_EQ(spriteCopy->getRotation(), 45.0f);
     EXPECT_EQ(spriteCopy->getZOrder(), 2);
+}
+
+// The selection frame belongs to the layer, not to its content: a copy with
+// its sprites has one frame, the one its own selection shows.
+TEST_F(QXLayerTest, CloningWithSpritesCopiesTheSelectionFrameOnce) {
+    QXLayer* layer = addLayer();
+    square(layer, 0, 0);
+    eng::Sprite* plain = eng::Sprite::create(kSquare);
+    layer->addChild(plain, 0, 9);
+    layer->setSelectedFrameEffect(true);
+    auto plainSprites = [](eng::Node* node) {
+        int n = 0;
+        for (eng::Node* child : node->getChildren())
+            if (typeid(*child) == typeid(eng::Sprite)) ++n;
+        return n;
+    };
+    for (bool selected : {true, false}) {
+        SCOPED_TRACE(selected);
+        layer->setIsSelected(selected);
+        ASSERT_EQ(plainSprites(layer), 5) << "the plain sprite and four corners";
+        auto* copy = dynamic_cast<QXLayer*>(layer->clone(false, true));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(plainSprites(copy), 5);
+        EXPECT_NE(copy->getChildByTag(9), nullptr);
+        int shownCorners = 0;
+        for (eng::Node* child : copy->getChildren())
+            if (typeid(*child) == typeid(eng::Sprite) && child->getTag() != 9 && child->isVisible()) ++shownCorners;
+        EXPECT_EQ(shownCorners, selected ? 4 : 0);
+    }
 }
 
 TEST_F(QXLayerTest, SetEnabledRecursesIntoFrameworkChildren) {
