@@ -772,8 +772,9 @@ void QXScrollLayer::resumeScroll() {
 }
 
 void QXScrollLayer::setScrollRect(const Rect& rect) {
+    // The new window is also the clipping area, whether or not the layer clipped before.
     _scrollRect = rect;
-    if (isClipAreaEnabled()) setClipArea(rect, false);
+    setClipArea(rect, false);
     computePageCount();
     updateScrollPosition(0.0f, 0);
 }
