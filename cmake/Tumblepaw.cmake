@@ -13,7 +13,16 @@
 
 include(GoogleTest)
 
-set(TP_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+set(TP_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(TP_WERROR)
+  list(APPEND TP_WARNINGS -Werror)
+endif()
+# GCC's -Wrestrict reports overlapping copies inside std::string that cannot
+# happen once it inlines the library at -O2 and above (GCC 12 and later); the
+# Debug build keeps the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TP_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 function(tp_apply_common target)
   target_compile_options(${target} PRIVATE ${TP_WARNINGS})

@@ -456,6 +456,12 @@ void QXBase::setEffect(bool on) {
     if (opacityEffect) setOpacity2(on ? effectOpacity : 255);
 }
 
+bool QXBase::isSelectedFrameSprite(const eng::Node* node) const {
+    for (const auto& s : selectedFrameSprites)
+        if (node && s.get() == node) return true;
+    return false;
+}
+
 void QXBase::showSelectedFrame(bool show) {
     eng::Node* node = nodeInstance();
     if (!node) return;

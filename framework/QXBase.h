@@ -229,6 +229,8 @@ public:
     void setNormalFileName(const std::string& file) { normalFileName = file; }
     void setEffect(bool on);
     void showSelectedFrame(bool show);
+    // Whether `node` is one of the corners of this node's selection frame.
+    bool isSelectedFrameSprite(const eng::Node* node) const;
     void resetSelectedFramePos();
     void noClickMoveEffect();
     void defaultClickMoveEffect();

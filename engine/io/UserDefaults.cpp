@@ -130,6 +130,11 @@ bool UserDefaults::open(const std::string& path) {
     return false;
 }
 
+void UserDefaults::setBusyTimeout(int milliseconds) {
+    _busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+    if (_db) sqlite3_busy_timeout(_db, _busyTimeoutMs);
+}
+
 bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
     int code = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -139,7 +144,7 @@ bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
     }
     sqlite3_extended_result_codes(_db, 1);
     // Another process (an old instance still shutting down) may hold the file briefly.
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, _busyTimeoutMs);
     // Check before anything below writes: switching the journal mode or adding
     // the table would change a damaged file that is to be set aside as found.
     if (!checkHealth(path, corrupt)) return false;

@@ -44,7 +44,7 @@ Texture2D* TextureCache::retainImage(const std::string& path) { return lookUpOrL
 
 Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCaller) {
     if (path.empty()) {
-        ENG_LOGD(kTag, "empty image name");
+        ENG_LOGW(kTag, "empty image name");
         return nullptr;
     }
     std::string key = keyForPath(path);
@@ -58,11 +58,9 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     }
     // Decoding happens outside the lock so a worker and the main thread can
     // both load; if both load the same file the first one filed wins.
+    // A file that cannot be read or decoded was logged by the decoder.
     Image* image = Image::decodeFile(key);
-    if (!image) {
-        ENG_LOGD(kTag, "no texture for '%s'", path.c_str());
-        return nullptr;
-    }
+    if (!image) return nullptr;
     Texture2D* texture = Texture2D::newWithImage(image);
     image->release();
     if (!texture) return nullptr;
@@ -148,9 +146,9 @@ int TextureCache::pumpAsyncLoads() {
             request->image->release();
             request->image = nullptr;
         } else if (!request->key.empty()) {
-            // Another request may have loaded it meanwhile; otherwise it is unreadable.
+            // Another request may have loaded it meanwhile; otherwise it is
+            // unreadable, which the decoder logged.
             texture = textureForKey(request->key);
-            if (!texture) ENG_LOGD(kTag, "background load failed for '%s'", request->key.c_str());
         }
         if (request->callback) request->callback(texture);
         ++delivered;

@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/nodes/Animation.h"
+#include "engine/render/nodes/FrameAnimation.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXButton.h"
 #include "framework/QXLayer.h"

@@ -287,8 +287,18 @@ class BuildRulesTest(unittest.TestCase):
         self.assertIn(b"synthetic/x.csv is made by both a:table:synthetic/x.csv and bb:table:synthetic/x.csv", r.stderr)
 
 
-@unittest.skipUnless(all(shutil.which(t) for t in ("rsvg-convert", "sox", "lame")), "asset tools not installed")
 class BuildTest(unittest.TestCase):
+    TOOLS = ("rsvg-convert", "sox", "lame")
+
+    def setUp(self):
+        # Skipped on a machine without the tools, but never quietly in CI.
+        missing = [t for t in self.TOOLS if not shutil.which(t)]
+        if missing:
+            message = "asset tools not installed: %s (scripts/setup installs them)" % ", ".join(missing)
+            if os.environ.get("CI", "").lower() == "true":
+                self.fail(message)
+            self.skipTest(message)
+
     def test_the_pack_in_the_tree_is_what_the_sources_make_and_a_rebuild_writes_nothing(self):
         out = tempfile.mkdtemp()
         try:

@@ -63,19 +63,13 @@ bool Sprite::init() {
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture2D* texture = TextureCache::instance().addImage(file);
-    if (!texture) {
-        ENG_LOGD("sprite", "no image '%s'", file.c_str());
-        return false;
-    }
+    if (!texture) return false;  // logged where the image failed
     return initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
     Texture2D* texture = TextureCache::instance().addImage(file);
-    if (!texture) {
-        ENG_LOGD("sprite", "no image '%s'", file.c_str());
-        return false;
-    }
+    if (!texture) return false;  // logged where the image failed
     return initWithTexture(texture, rect);
 }
 
@@ -100,7 +94,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(name);
     if (!frame) {
-        ENG_LOGD("sprite", "no sprite frame '%s'", name.c_str());
+        ENG_LOGW("sprite", "no sprite frame '%s'", name.c_str());
         return false;
     }
     return initWithSpriteFrame(frame);

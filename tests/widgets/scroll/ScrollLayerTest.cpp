@@ -309,6 +309,20 @@ TEST_F(ScrollLayerTest, LazyLoadingLoadsOnlyThePagesAroundTheCurrentOne) {
         << "never near a shown page";
 }
 
+// A new scroll rectangle is the new window and the clipping area, also for a
+// layer built without clipping.
+TEST_F(ScrollLayerTest, ANewScrollRectangleIsTheWindowAndTheClippingArea) {
+    auto* layer = makeLayer<QXHScrollLayer>(4);
+    ASSERT_FALSE(layer->isClipAreaEnabled());
+    ASSERT_EQ(layer->getPageCount(), 4);
+    const Rect window(0, 0, kWindow * 2, kWindow);
+    layer->setScrollRect(window);
+    EXPECT_EQ(layer->getScrollRect(), window);
+    EXPECT_TRUE(layer->isClipAreaEnabled());
+    EXPECT_EQ(layer->getClipRect(), window);
+    EXPECT_EQ(layer->getPageCount(), 2);
+}
+
 TEST_F(ScrollLayerTest, SubNodesBecomeSortedItemsWithSlotsBetweenThem) {
     auto* layer = QXHScrollLayer::create();
     layer->setContentSize({300, 100});
