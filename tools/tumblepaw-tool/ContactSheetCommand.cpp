@@ -1,4 +1,4 @@
-// tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX]
+// tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX] [--scale 1|2]
 //
 // Renders every picture and skeleton of the pack into one labelled PNG.
 #include <cstdio>
@@ -22,6 +22,8 @@ int runContactSheet(int argc, char** argv) {
             options.columns = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--cell") && i + 1 < argc) {
             options.cell = std::max(32, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) {
+            options.scale = std::atoi(argv[++i]) == 2 ? 2 : 1;
         } else if (argv[i][0] != '-' && options.output.empty()) {
             options.output = argv[i];
         } else {
@@ -30,7 +32,7 @@ int runContactSheet(int argc, char** argv) {
         }
     }
     if (options.output.empty()) {
-        std::fprintf(stderr, "usage: tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX]\n");
+        std::fprintf(stderr, "usage: tumblepaw-tool contact-sheet OUT.png [--assets DIR] [--columns N] [--cell PX] [--scale 1|2]\n");
         return 2;
     }
     eng::setStderrLogLevel(eng::LogLevel::Error);

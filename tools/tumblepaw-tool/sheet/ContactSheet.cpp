@@ -44,7 +44,9 @@ std::vector<Item> collect(const std::string& dir, std::set<std::string>& pages) 
         if (!it->is_regular_file()) continue;
         std::string rel = fs::relative(it->path(), dir).generic_string();
         std::string ext = it->path().extension().string();
-        if (ext == ".png") items.push_back({rel});
+        // A "@2x" picture is the high-resolution variant of the file beside it; the
+        // texture cache picks it for the sheet's scale.
+        if (ext == ".png" && rel.find("@2x.") == std::string::npos) items.push_back({rel});
         if (ext == ".atlas") {
             std::string json = rel.substr(0, rel.size() - 6) + ".json";
             if (fs::is_regular_file(fs::path(dir) / json)) items.push_back({json, true, rel});
@@ -84,17 +86,18 @@ void drawCellBackground(eng::Renderer& r, float x, float y, int cell) {
         }
 }
 
-bool drawImage(eng::Renderer& r, const std::string& name, float x, float y, int cell) {
+bool drawImage(eng::Renderer& r, const std::string& name, float x, float y, int cell, float scale) {
     eng::Texture2D* tex = eng::TextureCache::instance().addImage(name);
     if (!tex || tex->pixelsWide() <= 0) return false;
-    float w = float(tex->pixelsWide()), h = float(tex->pixelsHigh());
+    // Design points times the sheet's scale: at 2 a picture shows its "@2x" pixels one to one.
+    float w = tex->getContentSize().width * scale, h = tex->getContentSize().height * scale;
     float s = std::min(1.0f, std::min((cell - 8) / w, (cell - 8) / h));
     float cx = x + cell / 2.0f, cy = y + cell / 2.0f;
     r.drawQuad(tex, {}, quad(cx - w * s / 2, cy - h * s / 2, cx + w * s / 2, cy + h * s / 2, {255, 255, 255, 255}));
     return true;
 }
 
-bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell, std::string& why) {
+bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell, float scale, std::string& why) {
     auto atlas = eng::Atlas::createFromFile(item.atlas);
     if (!atlas) {
         why = "atlas refused";
@@ -118,7 +121,7 @@ bool drawSkeleton(eng::Renderer& r, const Item& item, float x, float y, int cell
         why = "nothing visible at the first frame";
         return false;
     }
-    float s = std::min(1.0f, std::min((cell - 8) / box.size.width, (cell - 8) / box.size.height));
+    float s = std::min(scale, std::min((cell - 8) / box.size.width, (cell - 8) / box.size.height));
     float ox = x + cell / 2.0f - (box.origin.x + box.size.width / 2) * s;
     float oy = y + cell / 2.0f - (box.origin.y + box.size.height / 2) * s;
     for (eng::Slot* slot : skeleton.drawOrder()) {
@@ -200,8 +203,8 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
             if (!tex) return false;
             tex->retain();
             page.texture = tex;
-            page.width = float(tex->pixelsWide());
-            page.height = float(tex->pixelsHigh());
+            page.width = tex->getContentSize().width;
+            page.height = tex->getContentSize().height;
             return true;
         },
         [](eng::AtlasPage& page) {
@@ -210,6 +213,9 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
         },
     });
     bool ok = true;
+    const float scale = o.scale == 2 ? 2.0f : 1.0f;
+    eng::TextureCache::instance().removeAllTextures();
+    eng::TextureCache::instance().setContentScale(scale);
     eng::Renderer& renderer = *gl.renderer;
     renderer.beginFrame();
     target->begin(renderer);
@@ -220,8 +226,8 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
         float y = top - o.cell;
         drawCellBackground(renderer, x, y, o.cell);
         std::string why;
-        bool drawn = items[i].skeleton ? drawSkeleton(renderer, items[i], x, y, o.cell, why)
-                                       : drawImage(renderer, items[i].name, x, y, o.cell);
+        bool drawn = items[i].skeleton ? drawSkeleton(renderer, items[i], x, y, o.cell, scale, why)
+                                       : drawImage(renderer, items[i].name, x, y, o.cell, scale);
         if (drawn) {
             ++(items[i].skeleton ? result.skeletons : result.images);
         } else {
@@ -239,6 +245,7 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
     }
     eng::AutoreleasePool::instance().drain();
     eng::TextureCache::instance().removeAllTextures();
+    eng::TextureCache::instance().setContentScale(0);
     eng::setAtlasPageTextureHooks(previous);
     return ok;
 }

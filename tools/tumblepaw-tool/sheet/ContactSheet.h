@@ -23,6 +23,7 @@ struct ContactSheetOptions {
     std::string output = "contact-sheet.png";
     int columns = 10;
     int cell = 180;  // pixels per cell side, label excluded
+    int scale = 1;   // 2: pictures load their "@2x" variants and are drawn at twice their design size
 };
 
 struct ContactSheetResult {
