@@ -7,6 +7,7 @@ from tpassets import draw as D
 from tpassets import png
 from tpassets.sound import Tune
 from tpassets.plist import Real
+from tpassets.util import font_file
 from sfx import SOUNDS as _FX
 
 ART = {}
@@ -319,8 +320,9 @@ REGIONS["123"] = {"three": _digit("3", "red"), "two": _digit("2", "orange"), "on
 
 # ------------------------------------------------------------------ fonts
 
-_DEJAVU = "/usr/share/fonts/truetype/dejavu/"
-COPY = [(_DEJAVU + "DejaVuSans.ttf", "fonts/DejaVuSans.ttf"), (_DEJAVU + "DejaVuSans-Bold.ttf", "fonts/DejaVuSans-Bold.ttf")]
+# Found by name through fontconfig, wherever the system keeps them.
+COPY = [(font_file("DejaVu Sans:style=Book", "fonts"), "fonts/DejaVuSans.ttf"),
+        (font_file("DejaVu Sans:style=Bold", "fonts"), "fonts/DejaVuSans-Bold.ttf")]
 # Font names used by layouts and code -> bundled file. "Arial" is the name of button titles and
 # of every layout label; the pack ships DejaVu Sans for it.
 PLISTS["fonts/fonts.plist"] = {"fonts": {
@@ -354,5 +356,5 @@ def _timer_bg():
 
 # A bitmap font for big numbers and short words (no layout needs one yet; scenes that use
 # "LabelBMFont" name "fonts/tumblepaw_numbers.fnt").
-FONTS = {"fonts/tumblepaw_numbers": {"ttf": _DEJAVU + "DejaVuSans-Bold.ttf", "size": 48, "fill": "yellow",
+FONTS = {"fonts/tumblepaw_numbers": {"font": "DejaVu Sans:style=Bold", "size": 48, "fill": "yellow",
                                      "chars": " 0123456789+-x:./!?LVGOABCDEFHIJKMNPQRSTUWYZ"}}
