@@ -236,9 +236,9 @@ ART["game/common/trophy_small.png"] = lambda: D.doc(80, 80, '<g transform="scale
 @art("game/common/sad_face.png")
 def _sad_face():
     """The host of the fail card: sad, with a tear, over a broken balloon."""
-    return D.doc(220, 150, D.contact_shadow(110, 142, 70, 8) + D.sitting("cat", 110, 140, 40, "sad") +
-                 D.cel_path("M186,40 L196,30 L204,44 L214,36 L210,54 Z", (186, 30, 28, 24), "red", 3) + D.path("M200,54 Q196,90 170,108", "none", 0,
-                                                                                                            D.stroke_role(2.5, "detail")))
+    return D.doc(260, 176, D.sitting("cat", 120, 168, 50, "sad") +
+                 D.cel_path("M206,36 L218,24 L226,42 L238,32 L234,54 Z", (206, 24, 32, 30), "red", 3) +
+                 D.path("M222,54 Q218,100 186,126", "none", 0, D.stroke_role(2.5, "detail")))
 
 
 @art("game/common/leave_picture.png")
