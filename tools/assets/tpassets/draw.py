@@ -609,7 +609,7 @@ def torso(kind, cx, top, w, h, outfit, pattern="plain", neck="bow", arms=("down"
         else:
             # The paw stays inside the figure's own width: a picture edge never cuts it.
             ex, ey = sx + side * w * (.12 if pose == "wave" else .2), top - h * (.22 if pose == "wave" else -.02)
-            d = "M%s,%s Q%s,%s %s,%s" % (_n(sx), _n(top + h * .3), _n(sx + side * w * .4), _n(top + h * .35), _n(ex), _n(ey))
+            d = "M%s,%s Q%s,%s %s,%s" % (_n(sx), _n(top + h * .3), _n(sx + side * w * .25), _n(top + h * .35), _n(ex), _n(ey))
             g.append(path(d, "none", 0, stroke_role(w * .26 + 2 * sw)) +
                      path(d, "none", 0, 'stroke="%s" stroke-width="%s" stroke-linecap="round"' % (c(mid), _n(w * .26))))
             g.append(cel_circle(ex, ey, w * .13, fur, sw))
@@ -662,9 +662,10 @@ def host(kind, colour, w=200, h=260, outfit=None):
     o.update(outfit or {})
     cx = w / 2
     counter_top = h - 58
-    r = w * 0.27
-    head_y = counter_top - w * 0.5 - r * 0.55
-    g = [torso(kind, cx, head_y + r * 0.72, w * 0.62, counter_top - head_y - r * 0.72 + 20, colour, o["pattern"], o["neck"], o["arms"]),
+    # Sized so that ears, hats and raised paws stay inside the picture on every side.
+    r = w * 0.23
+    head_y = counter_top - r * 2.4
+    g = [torso(kind, cx, head_y + r * 0.72, w * 0.56, counter_top - head_y - r * 0.72 + 20, colour, o["pattern"], o["neck"], o["arms"]),
          animal(kind, cx, head_y, r, o.get("mood", "happy"))]
     if o["hat"] != "none":
         top_y = head_y - r * (1.0 if ANIMALS[kind][2] not in ("long",) else 0.95)
@@ -695,7 +696,8 @@ def sitting(kind, cx, ground, r, mood="happy", hold=None):
         g.append(cel_ellipse(cx + sgn * r * 0.45, ground - r * 0.1, r * 0.3, r * 0.17, fur, sw, highlight=False))
     if hold:
         hx, hy = hold
-        d = "M%s,%s Q%s,%s %s,%s" % (_n(cx + r * 0.6), _n(by - body_h * 0.15), _n(hx - r * 0.1), _n(by - body_h * 0.1), _n(hx), _n(hy))
+        # From the shoulder (its start hidden under the chin), bent at the elbow, up to the paw.
+        d = "M%s,%s Q%s,%s %s,%s" % (_n(cx + r * 0.5), _n(by - body_h * 0.3), _n(cx + r * 1.05), _n(by - body_h * 0.05), _n(hx), _n(hy))
         g.append(path(d, "none", 0, stroke_role(r * 0.34 + 2 * sw)) + path(d, "none", 0, 'stroke="%s" stroke-width="%s" stroke-linecap="round"' % (c(fur), _n(r * 0.34))))
         g.append(cel_circle(hx, hy, r * 0.2, fur, sw, highlight=False))
     g.append(cel_ellipse(cx - r * 0.72, by + r * 0.05, r * 0.18, r * 0.32, fur, sw, highlight=False))

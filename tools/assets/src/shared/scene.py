@@ -188,14 +188,14 @@ for _i, (_animal, _bg, _balloon) in enumerate(_LOADING, 1):
         g.append(D.rrect(4, 4, w - 8, h - 8, 30, "none", 6))
         ax = 170 + (i % 2) * 30
         ground = 246
-        hx, hy = ax + 78, ground - 92
+        hx, hy = ax + 74, ground - 76
         bx, by = hx + 52, 78
         g.append(D.path("M%d,%d Q%d,%d %d,%d" % (hx, hy, hx + 30, (hy + by) / 2 + 10, bx, by + 42), "none", 0, D.stroke_role(3, "detail")))
         g.append(D.sitting(animal, ax, ground, 48, hold=(hx, hy)))
         g.append(D.cel_ellipse(bx, by, 34, 41, balloon, 5))
         g.append(D.path("M%d,%d l-7,10 h14 Z" % (bx, by + 40), balloon, 3))
-        for k in range(3):
-            g.append(D.sparkle(60 + k * 60, 120 - (k % 2) * 30, 9, "yellow"))
+        for x, y in ((36, 118), (150, 40), (214, 70)):
+            g.append(D.sparkle(x, y, 9, "yellow"))
         g.append(D.text(w / 2, h - 22, "Loading...", 30, "white", 6))
         return D.doc(w, h, "".join(g))
     ART["game/common/loading/loading%03d.png" % _i] = _loading
