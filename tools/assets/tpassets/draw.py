@@ -374,7 +374,7 @@ def button(w, h, colour, icon="", pressed=False, round_=False, gid="b"):
     body = (rrect(x, top + lip, fw, fh, r, dk, sw) +
             '%s fill="%s"/>' % (face, c(mid)) +
             '<clipPath id="%s">%s/></clipPath><g clip-path="url(#%s)"><rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s" '
-            'opacity="%s"/></g>' % (k, face, k, _n(x - fw * 0.1), _n(top + fh * 0.7), _n(fw * 1.2), _n(fh), _n(r), P["shade"], SHADE_OPACITY) +
+            'opacity="%s"/></g>' % (k, face, k, _n(x - fw * 0.1), _n(top + fh * 0.76), _n(fw * 1.2), _n(fh), _n(r), P["shade"], SHADE_OPACITY * 0.8) +
             rrect(x + fw * 0.12, top + fh * 0.1, fw * 0.76, fh * 0.2, fh * 0.1, lt, 0, 'opacity="0.9"') +
             '%s fill="none" %s/>' % (face, stroke(sw)))
     defs = ""
