@@ -6,9 +6,10 @@
 // into a texture (sprite rects, sheet frames, atlas regions) are in points, so
 // callers never see which variant was loaded.
 //
-// Minified drawing: a texture that is drawn smaller than kMipmapBelow texels
-// per pixel gets mipmaps on first need (ensureMipmaps), where GLES2 allows it
-// (power-of-two sizes, or any size with OES_texture_npot).
+// Minified drawing: a texture drawn at fewer than kMipmapBelow screen pixels
+// per texel gets mipmaps on first need (the renderer calls ensureMipmaps),
+// where GLES2 allows it (power-of-two sizes, or any size with
+// OES_texture_npot).
 //
 // Textures made from image files are premultiplied once when they are made
 // (see RenderTypes.h for the alpha convention). The upload to the GPU happens
