@@ -333,17 +333,13 @@ def star(cx, cy, r, fill="yellow", sw=None, gid=None):
     return cel('<polygon points="%s"' % star_points(cx, cy, r), (cx - r, cy - r, 2 * r, 2 * r), f, sw)
 
 
-def coin(cx, cy, r, gid):
-    """A gold coin with a rim and a star; gid names a gradient defined by coin_defs."""
+def coin(cx, cy, r):
+    """A gold coin by the rules: flat gold with a cel shadow, a darker rim, a light star, one highlight."""
     sw = max(2, r * 0.12)
     return (cel_circle(cx, cy, r, "gold", sw, highlight=False) +
             circle(cx, cy, r * 0.72, "none", 0, 'stroke="%s" stroke-width="%s"' % (P["gold_dk"], max(1.5, r * 0.08))) +
             '<polygon points="%s" fill="%s"/>' % (star_points(cx, cy + r * 0.04, r * 0.45), P["gold_lt"]) +
             shine(cx - r * 0.38, cy - r * 0.45, r * 0.22, r * 0.12, HIGHLIGHT_OPACITY))
-
-
-def coin_defs(gid):
-    return rgrad(gid, "gold_lt", "gold")
 
 
 # ---------------------------------------------------------------- buttons

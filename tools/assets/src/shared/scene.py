@@ -124,7 +124,7 @@ def _coin_stack(s):
     g = ""
     for k in range(3):
         g += D.cel_ellipse(-s * .12, s * (.28 - k * .16), s * .3, s * .1, "gold", D.line(s * .5), highlight=False)
-    g += '<defs>%s</defs>%s' % (D.coin_defs("cg"), D.coin(s * .28, -s * .02, s * .26, "cg"))
+    g += D.coin(s * .28, -s * .02, s * .26)
     return g
 
 
@@ -203,8 +203,8 @@ for _i, (_animal, _bg, _balloon) in enumerate(_LOADING, 1):
 
 # ------------------------------------------------------------------ coins, stars, counters
 
-ART["game/common/gold.png"] = lambda: D.doc(48, 48, "<defs>%s</defs>%s" % (D.coin_defs("g"), D.coin(24, 24, 21, "g")))
-ART["game/common/coin_icon.png"] = lambda: D.doc(56, 56, "<defs>%s</defs>%s" % (D.coin_defs("g"), D.coin(28, 28, 25, "g")))
+ART["game/common/gold.png"] = lambda: D.doc(48, 48, D.coin(24, 24, 21))
+ART["game/common/coin_icon.png"] = lambda: D.doc(56, 56, D.coin(28, 28, 25))
 ART["game/common/star_big.png"] = lambda: D.doc(160, 160, D.star(80, 84, 74, "yellow", 8))
 # The small star is drawn at its size, not star_big scaled down (a scaled-down outline aliases).
 ART["game/common/star_small.png"] = lambda: D.doc(64, 64, D.star(32, 34, 28, "yellow", 4))
@@ -451,9 +451,9 @@ def _clock_ring():
 
 @art("game/common/paused.png")
 def _paused():
-    defs = D.vgrad("p", "purple_lt", "purple")
-    return D.doc(420, 140, D.rrect(6, 18, 408, 112, 50, "purple_dk", 6) + D.rrect(6, 8, 408, 112, 50, "url(#p)", 6) +
-                 '<g transform="translate(80,64)">%s</g>' % D.icon("pause", 70) + D.text(250, 86, "Paused", 60, "white", 10), defs)
+    return D.doc(420, 140, D.rrect(6, 18, 408, 112, 50, "purple_dk", 6) + D.cel_rrect(6, 8, 408, 112, 50, "purple", 6, highlight=False) +
+                 D.rrect(60, 16, 300, 18, 9, "purple_lt", 0, 'opacity="0.9"') +
+                 '<g transform="translate(80,64)">%s</g>' % D.icon("pause", 70) + D.text(250, 86, "Paused", 60, "white", 10))
 
 
 # ------------------------------------------------------------------ particle textures and systems
@@ -489,8 +489,9 @@ def _particles(duration, count, life, speed, speed_var, gravity, colour, finish,
 PLISTS = {
     # A short burst at a tapped facility; finite so it removes itself.
     "particles/fireworks.plist": _particles(0.4, 60, 1.0, 220, 60, -150, (1, 0.85, 0.3, 1), (1, 0.3, 0.2, 0), 24, "fireworks.png"),
-    # The all-levels-complete fireworks: endless, a steady shower of warm sparks.
-    "particles/yanhua.plist": _particles(-1, 150, 1.2, 250, 80, -200, (1, 0.6, 0.2, 1), (1, 0.9, 0.4, 0), 28, "yanhua.png"),
+    # The all-levels-complete fireworks: endless, a steady shower of warm confetti, spinning.
+    "particles/yanhua.plist": dict(_particles(-1, 150, 1.2, 250, 80, -200, (1, 0.6, 0.2, 1), (1, 0.9, 0.4, 0), 28, "yanhua.png"),
+                                   rotationStartVariance=Real(180), rotationEnd=Real(360), rotationEndVariance=Real(180)),
     # A basket scored: a finite ring of stars.
     "particles/star.plist": _particles(0.3, 40, 0.8, 180, 40, -100, (1, 1, 0.6, 1), (1, 0.8, 0.2, 0), 26, "star.png"),
 }
