@@ -320,6 +320,22 @@ class ScalesTilesAndPagesTest(unittest.TestCase):
                  for t in panel["children"]]
         self.assertEqual(tiles, [("hub/map_0_0.png", 0, 0, 0), ("hub/map_1_0.png", 1024, 0, 0), ("hub/map_2_0.png", 2048, 0, 0)])
 
+    def test_a_sheet_is_trimmed_and_paged_at_both_scales(self):
+        src = scene_tree(self.dir, "from tpassets import draw as D\n"
+                                   "SHEETS = {'s': {'dot.png': lambda: D.doc(100, 80, D.rrect(60, 50, 20, 10, 0, 'red')),\n"
+                                   "                'big.png': lambda: D.doc(40, 40, D.rrect(0, 0, 40, 40, 0, 'blue'))}}\n")
+        os.makedirs(os.path.join(src, "s", "sheets"))
+        with open(os.path.join(src, "s", "sheets", "s.sheet"), "w") as f:
+            f.write("out pics/s\nframe dot.png\nframe big.png\n")
+        r = run_build(self.dir, src)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        w, h = self.size("pics/s.png")
+        self.assertEqual(self.size("pics/s@2x.png"), (2 * w, 2 * h))
+        with open(os.path.join(self.dir, "out", "pics", "s.plist")) as f:
+            text = f.read()
+        for piece in ("<key>dot.png</key>", "<string>{20,-15}</string>", "<string>{100,80}</string>", "<string>{{0,0},{40,40}}</string>"):
+            self.assertIn(piece, text)
+
     def test_trimmed_frames_keep_their_untrimmed_size_and_place(self):
         # A dot in the lower right of a 100 x 80 picture.
         dot = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="80"><rect x="60" y="50" width="20" height="10" fill="red"/></svg>'
