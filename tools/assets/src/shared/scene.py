@@ -354,14 +354,14 @@ def _howto_icon(key):
                 D.cel_rrect(240, 100, 70, 10, 4, "red", 4, highlight=False) +
                 D.path("M244,110 L256,150 L294,150 L306,110", "none", 0, D.stroke_role(3, "detail")) +
                 D.cel_circle(272, 84, 18, "orange", 4) +
-                D.arrow([(110, 170), (150, 70), (240, 62)], "white", 12) +
-                D.contact_shadow(84, 232, 40, 7) + D.cel_circle(84, 196, 34, "orange", 5) +
-                D.path("M50,196 L118,196 M84,162 L84,230", "none", 0, D.stroke_role(3, "detail")) +
-                D.hand(98, 200, 56, 20) + D.sparkle(320, 150, 12, "yellow") + D.sparkle(210, 40, 9, "yellow"))
+                D.arrow([(100, 140), (150, 66), (240, 62)], "white", 12) +
+                D.contact_shadow(80, 214, 36, 6) + D.cel_circle(80, 172, 32, "orange", 5) +
+                D.path("M48,172 L112,172 M80,140 L80,204", "none", 0, D.stroke_role(3, "detail")) +
+                D.hand(106, 186, 60, -25) + D.sparkle(320, 150, 12, "yellow") + D.sparkle(210, 40, 9, "yellow"))
     if key == "whacAMole":     # tap the mole as it pops up
         return (D.cel_ellipse(160, 206, 110, 30, "brown_dk", 5, "background") + D.animal("mouse", 160, 156, 50) +
                 D.cel_ellipse(160, 214, 112, 18, "brown", 5, highlight=False) +
-                _hit(160, 104, 50) + D.hand(196, 126, 96, -30) + D.tap_marks(196, 126, 12) + D.sparkle(300, 80, 12, "yellow"))
+                _hit(118, 70, 40) + D.hand(184, 114, 96, -30) + D.tap_marks(184, 114, 12) + D.sparkle(300, 80, 12, "yellow"))
     if key == "racingAnimal":  # tap fast: the runner reaches the flag
         g = (D.path("M20,214 H340", "none", 0, D.stroke_role(5, "background")) +
              D.rrect(296, 70, 8, 146, 3, "brown", 4))
