@@ -128,6 +128,9 @@ private:
     bool init();
     bool buildProgram(Program& program, const char* vertex, const char* fragment);
     void setState(Texture2D* texture, BlendFunc blend, size_t vertexCount);
+    // Gives the texture mipmaps when the edges o-a and o-b cover fewer screen
+    // pixels than Texture2D::kMipmapBelow per texel.
+    void mipmapIfMinified(Texture2D* texture, const Vertex& o, const Vertex& a, const Vertex& b);
     void applyScissor();
 
     GLContext& _context;

@@ -1,6 +1,9 @@
 #include "engine/render/TextureCache.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -38,6 +41,43 @@ std::string TextureCache::keyForPath(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
+float TextureCache::variantScaleForViewScale(float viewScale) {
+    return std::isfinite(viewScale) && viewScale > kHighResAbove ? 2.0f : 1.0f;
+}
+
+std::string TextureCache::variantName(const std::string& name, float scale) {
+    if (scale != 2.0f) return name;
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+void TextureCache::setContentScale(float scale) {
+    _fixedScale = scale == 1.0f || scale == 2.0f ? scale : 0.0f;
+}
+
+float TextureCache::contentScale() const {
+    float fixed = _fixedScale;
+    if (fixed > 0) return fixed;
+    // The view is set once at start-up, before any loader thread runs.
+    return variantScaleForViewScale(Director::instance().getView().getScaleX());
+}
+
+std::string TextureCache::resolveVariant(const std::string& path, float* scale) const {
+    *scale = 1.0f;
+    const float wanted = contentScale();
+    if (wanted != 1.0f) {
+        std::string variant = variantName(path, wanted);
+        FileUtils& files = FileUtils::instance();
+        if (files.exists(variant)) {
+            *scale = wanted;
+            return files.fullPathForFilename(variant);
+        }
+    }
+    return keyForPath(path);
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) { return lookUpOrLoad(path, false); }
 
 Texture2D* TextureCache::retainImage(const std::string& path) { return lookUpOrLoad(path, true); }
@@ -59,11 +99,14 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     // Decoding happens outside the lock so a worker and the main thread can
     // both load; if both load the same file the first one filed wins.
     // A file that cannot be read or decoded was logged by the decoder.
-    Image* image = Image::decodeFile(key);
+    float scale = 1.0f;
+    std::string file = resolveVariant(path, &scale);
+    Image* image = Image::decodeFile(file);
     if (!image) return nullptr;
     Texture2D* texture = Texture2D::newWithImage(image);
     image->release();
     if (!texture) return nullptr;
+    texture->setContentScale(scale);
     std::lock_guard<std::mutex> lock(_mutex);
     auto [it, inserted] = _textures.try_emplace(key, texture);
     // The map holds the new texture now; its first reference becomes the
@@ -75,7 +118,9 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     return it->second.get();
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) { return addImage(image, key, 1.0f); }
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, float scale) {
     if (!image || key.empty()) {
         ENG_LOGD(kTag, "addImage: no image or empty key");
         return nullptr;
@@ -85,6 +130,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (it != _textures.end()) return it->second.get();
     Texture2D* texture = Texture2D::newWithImage(image);
     if (!texture) return nullptr;
+    texture->setContentScale(scale);
     _textures.emplace(key, texture);
     texture->release();
     return texture;
@@ -99,6 +145,7 @@ void TextureCache::addImageAsync(const std::string& path, Ref* target, Callback 
     }
     auto request = std::make_unique<Request>();
     request->key = key;
+    if (!key.empty()) request->file = resolveVariant(path, &request->scale);
     request->target = target;
     request->callback = std::move(callback);
     {
@@ -120,9 +167,9 @@ void TextureCache::workerLoop() {
         if (_stopping) return;
         Request* request = _toDecode.front();
         _toDecode.pop_front();
-        std::string key = request->key;
+        std::string file = request->file;
         lock.unlock();
-        Image* image = key.empty() ? nullptr : Image::decodeFile(key);
+        Image* image = file.empty() ? nullptr : Image::decodeFile(file);
         lock.lock();
         request->image = image;
         request->done = true;
@@ -142,7 +189,7 @@ int TextureCache::pumpAsyncLoads() {
         }
         Texture2D* texture = nullptr;
         if (request->image) {
-            texture = addImage(request->image, request->key);
+            texture = addImage(request->image, request->key, request->scale);
             request->image->release();
             request->image = nullptr;
         } else if (!request->key.empty()) {

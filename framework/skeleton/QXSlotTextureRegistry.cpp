@@ -53,8 +53,8 @@ void QXSlotTextureRegistry::installAtlasPageHooks() {
                 texture = eng::TextureCache::instance().retainImage(page.path);
             if (!texture) return false;
             page.texture = texture;
-            page.width = static_cast<float>(texture->pixelsWide());
-            page.height = static_cast<float>(texture->pixelsHigh());
+            page.width = texture->getContentSize().width;
+            page.height = texture->getContentSize().height;
             return true;
         };
         hooks.release = [](eng::AtlasPage& page) {

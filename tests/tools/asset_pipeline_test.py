@@ -287,8 +287,138 @@ class BuildRulesTest(unittest.TestCase):
         self.assertIn(b"synthetic/x.csv is made by both a:table:synthetic/x.csv and bb:table:synthetic/x.csv", r.stderr)
 
 
+TOOLS = ("rsvg-convert", "sox", "lame", "fc-match")
+
+
+def scene_tree(root, scene_py):
+    src = os.path.join(root, "src", "s")
+    os.makedirs(src)
+    with open(os.path.join(src, "scene.py"), "w") as f:
+        f.write(scene_py)
+    return os.path.join(root, "src")
+
+
+def run_build(root, src, *extra, env=None):
+    return subprocess.run([sys.executable, os.path.join(ROOT, "tools", "assets", "build.py"), "--src", src,
+                           "--assets", os.path.join(root, "out")] + list(extra),
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "asset tools not installed")
+class ScalesTilesAndPagesTest(unittest.TestCase):
+    """Content scales, tiles, trimming and page caps on small source trees."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def size(self, rel):
+        with open(os.path.join(self.dir, "out", rel), "rb") as f:
+            return png.size(f.read(), rel)
+
+    def test_pictures_come_at_every_scale_and_exact_pixels_only_at_design_size(self):
+        src = scene_tree(self.dir, "from tpassets import draw as D, png\n"
+                                   "ART = {'p/a.png': lambda: D.doc(30, 20, D.circle(15, 10, 8, 'red', 3)),\n"
+                                   "       'p/flat.png': lambda: png.encode_rgba(4, 4, (0, 0, 0, 0))}\n")
+        r = run_build(self.dir, src)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual((self.size("p/a.png"), self.size("p/a@2x.png")), ((30, 20), (60, 40)))
+        self.assertEqual(self.size("p/flat.png"), (4, 4))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "out", "p", "flat@2x.png")))
+
+    def test_a_picture_too_large_for_one_texture_is_tiled_and_placed_by_a_layout(self):
+        big = "from tpassets import draw as D\nART = {'m.png': lambda: D.doc(1100, 100, D.circle(50, 50, 40, 'red'))}\n"
+        r = run_build(self.dir, scene_tree(self.dir, big))
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"make it a TILES recipe", r.stderr)
+        self.assertNotIn(b"Traceback", r.stderr)
+        shutil.rmtree(os.path.join(self.dir, "src"))
+        src = scene_tree(self.dir, "from tpassets import draw as D\n"
+                                   "TILES = {'hub/map.png': lambda: D.doc(2100, 700, D.rrect(10, 10, 2080, 680, 40, 'green', 6))}\n")
+        os.makedirs(os.path.join(src, "s", "layouts"))
+        with open(os.path.join(src, "s", "layouts", "map.lay"), "w") as f:
+            f.write("Panel - 1024x768\n  Tiles map @-100,0\n".replace("@-100,0", "@-100,0 image=hub/map.png"))
+        r = run_build(self.dir, src)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([self.size("hub/map_%d_0.png" % c) for c in range(3)], [(1024, 700), (1024, 700), (52, 700)])
+        self.assertEqual(self.size("hub/map_2_0@2x.png"), (104, 1400))
+        with open(os.path.join(self.dir, "out", "map.json")) as f:
+            (panel,) = json.load(f)["widgetTree"]["children"]
+        o = panel["options"]
+        self.assertEqual((o["name"], o["classname"], o["width"], o["height"], o["x"]), ("map", "Panel", 2100, 700, -100))
+        tiles = [(t["options"]["fileNameData"]["path"], t["options"]["x"], t["options"]["y"], t["options"]["anchorPointX"])
+                 for t in panel["children"]]
+        self.assertEqual(tiles, [("hub/map_0_0.png", 0, 0, 0), ("hub/map_1_0.png", 1024, 0, 0), ("hub/map_2_0.png", 2048, 0, 0)])
+
+    def test_a_sheet_is_trimmed_and_paged_at_both_scales(self):
+        src = scene_tree(self.dir, "from tpassets import draw as D\n"
+                                   "SHEETS = {'s': {'dot.png': lambda: D.doc(100, 80, D.rrect(60, 50, 20, 10, 0, 'red')),\n"
+                                   "                'big.png': lambda: D.doc(40, 40, D.rrect(0, 0, 40, 40, 0, 'blue'))}}\n")
+        os.makedirs(os.path.join(src, "s", "sheets"))
+        with open(os.path.join(src, "s", "sheets", "s.sheet"), "w") as f:
+            f.write("out pics/s\nframe dot.png\nframe big.png\n")
+        r = run_build(self.dir, src)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        w, h = self.size("pics/s.png")
+        self.assertEqual(self.size("pics/s@2x.png"), (2 * w, 2 * h))
+        with open(os.path.join(self.dir, "out", "pics", "s.plist")) as f:
+            text = f.read()
+        for piece in ("<key>dot.png</key>", "<string>{20,-15}</string>", "<string>{100,80}</string>", "<string>{{0,0},{40,40}}</string>"):
+            self.assertIn(piece, text)
+
+    def test_trimmed_frames_keep_their_untrimmed_size_and_place(self):
+        # A dot in the lower right of a 100 x 80 picture.
+        dot = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="80"><rect x="60" y="50" width="20" height="10" fill="red"/></svg>'
+        ((w, h, (p,)),) = pack.pack_pages([("d.png", dot)], 2048, "t", trim=True, scales=(1, 2))
+        self.assertEqual((p.w, p.h, p.left, p.top, p.orig_w, p.orig_h), (20, 10, 60, 50, 100, 80))
+        text = pack.sheet_plist("s.png", w, h, [p])
+        # Centre (70, 55) against (50, 40): 20 right and, y up, 15 down.
+        for piece in ("<string>{20,-15}</string>", "<string>{{60,50},{20,10}}</string>", "<string>{100,80}</string>"):
+            self.assertIn(piece, text)
+        atlas = pack.atlas_text([("a.png", w, h, [p])])
+        self.assertIn("  size: 20, 10\n  orig: 100, 80\n  offset: 60, 20\n", atlas)
+
+    def test_pages_are_capped_and_a_too_large_picture_is_named(self):
+        items = [("f%d.png" % i, SVG % (300, 300)) for i in range(7)]
+        pages = pack.pack_pages(items, 1024, "t", scales=(1, 2))
+        self.assertGreater(len(pages), 1)
+        for w, h, placed in pages:
+            self.assertLessEqual(max(w, h), 512)
+            for p in placed:
+                self.assertLessEqual(p.x + p.w, w)
+                self.assertLessEqual(p.y + p.h, h)
+        self.assertEqual(sorted(p.name for _w, _h, pl in pages for p in pl), sorted(n for n, _t in items))
+        with self.assertRaisesRegex(BuildError, "f.png is 600x600, more than a page of 1024 px holds at 2x"):
+            pack.pack_pages([("f.png", SVG % (600, 600))], 1024, "t", scales=(1, 2))
+
+
+class ToolsTest(unittest.TestCase):
+    def test_a_missing_generator_tool_is_one_clear_line(self):
+        root = tempfile.mkdtemp()
+        try:
+            src = scene_tree(root, "from tpassets import draw as D\nART = {'a.png': lambda: D.doc(10, 10, '')}\n")
+            r = run_build(root, src, env={"PATH": os.path.join(root, "nothing"), "HOME": root})
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(b"build: error: a.png: the generator tool 'rsvg-convert' is not installed (Debian package librsvg2-bin;",
+                          r.stderr)
+            self.assertNotIn(b"Traceback", r.stderr)
+        finally:
+            shutil.rmtree(root)
+
+    @unittest.skipUnless(shutil.which("fc-match"), "fontconfig not installed")
+    def test_fonts_are_found_by_name_and_a_substitute_is_refused(self):
+        from tpassets.util import font_file
+        bold = font_file("DejaVu Sans:style=Bold")
+        self.assertTrue(os.path.isfile(bold) and bold.endswith(".ttf"), bold)
+        self.assertNotEqual(bold, font_file("DejaVu Sans:style=Book"))
+        with self.assertRaisesRegex(BuildError, "no installed font 'No Such Face'"):
+            font_file("No Such Face")
+
+
 class BuildTest(unittest.TestCase):
-    TOOLS = ("rsvg-convert", "sox", "lame")
+    TOOLS = TOOLS
 
     def setUp(self):
         # Skipped on a machine without the tools, but never quietly in CI.
@@ -303,7 +433,8 @@ class BuildTest(unittest.TestCase):
         out = tempfile.mkdtemp()
         try:
             build = [sys.executable, os.path.join(ROOT, "tools", "assets", "build.py"), "--assets", out]
-            subprocess.run(build, check=True, stdout=subprocess.DEVNULL)
+            # One worker here, several for the committed pack: the bytes must not depend on it.
+            subprocess.run(build + ["-j", "1"], check=True, stdout=subprocess.DEVNULL)
             second = subprocess.run(build + ["-v"], check=True, stdout=subprocess.PIPE).stdout.decode()
             self.assertNotIn("wrote", second)
             self.assertIn(" 0 built", second)

@@ -75,8 +75,9 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const st
         }
         bool rotated = f["rotated"].asBool();
         float sheetW = rotated ? r[3] : r[2], sheetH = rotated ? r[2] : r[3];
-        if (r[0] < 0 || r[1] < 0 || r[0] + sheetW > float(texture->pixelsWide()) ||
-            r[1] + sheetH > float(texture->pixelsHigh())) {
+        // Frames are in points: a page drawn at 2x keeps the coordinates of its 1x layout.
+        const Size page = texture->getContentSize();
+        if (r[0] < 0 || r[1] < 0 || r[0] + sheetW > page.width || r[1] + sheetH > page.height) {
             ENG_LOGW(kTag, "sprite sheet '%s': frame '%s' lies outside its page", plist.c_str(), entry.key.c_str());
             continue;
         }

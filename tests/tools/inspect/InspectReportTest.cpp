@@ -133,6 +133,22 @@ TEST_F(InspectReportTest, LayoutRenderAfterPlayingTheTimelines) {
     if (!std::getenv("TP_KEEP")) std::filesystem::remove(out);
 }
 
+TEST_F(InspectReportTest, LayoutRenderAtTwiceTheDesignSizeKeepsThePlacesInPoints) {
+    const std::string out = tempPath("tp-layout-render-2x.png");
+    std::string json, error;
+    ASSERT_TRUE(tptool::layoutReport({.file = "timeline.json", .renderOut = out, .time = 2.5f, .scale = 2}, json, error))
+        << error;
+    eng::Image* image = eng::Image::createWithFile(out);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 2048);
+    EXPECT_EQ(image->height(), 1536);
+    // The same places as at 1x, every coordinate doubled.
+    EXPECT_EQ(image->pixelAt(1024, 1536 - 568).b, 255);
+    EXPECT_EQ(image->pixelAt(1024, 1536 - 768).b, 255);
+    EXPECT_EQ(image->pixelAt(824, 1536 - 768).b, 0);
+    if (!std::getenv("TP_KEEP")) std::filesystem::remove(out);
+}
+
 TEST_F(InspectReportTest, SkeletonReportIsStableAndFollowsTheAnimation) {
     const std::string dir = fixtures() + "/skeleton_node/";
     std::string json, error;
