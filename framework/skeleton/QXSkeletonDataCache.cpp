@@ -7,7 +7,13 @@
 
 namespace {
 constexpr const char* kTag = "QXSkeletonDataCache";
+
+// Set and used on the main thread only.
+QXSkeletonDataCache::AsyncLoader& asyncLoader() {
+    static auto* loader = new QXSkeletonDataCache::AsyncLoader();
+    return *loader;
 }
+}  // namespace
 
 QXSkeletonDataCache* QXSkeletonDataCache::getInstance() {
     static QXSkeletonDataCache cache;
@@ -68,6 +74,26 @@ bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::uniq
     auto made = eng::RefPtr<QXSkeletonData>::adopt(new QXSkeletonData(std::move(data), std::move(atlas)));
     _entries.emplace(jsonPath, std::move(made));
     return true;
+}
+
+void QXSkeletonDataCache::setAsyncLoader(AsyncLoader loader) { asyncLoader() = std::move(loader); }
+
+void QXSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath,
+                                               void* userData, AsyncCallback callback) {
+    if (!callback) {
+        // The caller gets nothing to know when it is done; the data is still worth having.
+        ENG_LOGE(kTag, "addSkeletonDataAsync(%s) without a callback; loading it anyway", jsonPath.c_str());
+        callback = [](const std::string&, const std::string&, void*) {};
+    }
+    const AsyncLoader& loader = asyncLoader();
+    if (!loader) {
+        addSkeletonData(jsonPath, atlasPath);
+        callback(jsonPath, atlasPath, userData);
+        return;
+    }
+    loader(jsonPath, atlasPath, [jsonPath, atlasPath, userData, callback = std::move(callback)] {
+        callback(jsonPath, atlasPath, userData);
+    });
 }
 
 void QXSkeletonDataCache::removeUnusedSkeletonData() {
