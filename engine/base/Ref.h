@@ -49,6 +49,8 @@ private:
 using RefDestroyedHook = void (*)(Ref*);
 void setRefDestroyedHook(uint8_t bit, RefDestroyedHook hook);
 
+// One per runtime (engine/base/Runtime.h), which drains it as it tears the
+// services down.
 class AutoreleasePool {
 public:
     static AutoreleasePool& instance();

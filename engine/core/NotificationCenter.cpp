@@ -5,13 +5,17 @@
 
 namespace eng {
 
-NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
-}
+namespace {
+// Below the director: nodes the director lets go of may still remove their observers.
+RuntimeSlot<NotificationCenter> g_center("NotificationCenter", RuntimeRank::kCore);
+}  // namespace
+
+NotificationCenter& NotificationCenter::instance() { return g_center.get(); }
 
 NotificationCenter::NotificationCenter() {
-    setRefDestroyedHook(Ref::kWatchedByNotifications, [](Ref* dying) { instance().removeAllObservers(dying); });
+    setRefDestroyedHook(Ref::kWatchedByNotifications, [](Ref* dying) {
+        if (NotificationCenter* center = g_center.find()) center->removeAllObservers(dying);
+    });
 }
 
 void NotificationCenter::addObserverFunction(Ref* target, std::function<void(Ref*)> fn, const std::string& name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -30,6 +31,8 @@ public:
     std::size_t observerCount(const std::string& name) const;
 
 private:
+    template <class>
+    friend class RuntimeSlot;
     NotificationCenter();
     struct Observer {
         Ref* target;

@@ -82,8 +82,8 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
         return false;
     }
     eng::ManualClock clock;
+    eng::Clock& previousClock = eng::engineClock();
     eng::setEngineClock(&clock);
-    eng::Director::reset();
     eng::Director& director = eng::Director::instance();
     eng::Scene* scene = eng::Scene::create();
     director.runWithScene(scene);
@@ -126,9 +126,10 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
                                o.renderOut, error);
         }
     }
-    eng::Director::reset();
-    eng::AutoreleasePool::instance().drain();
-    eng::setEngineClock(nullptr);
+    // An empty scene takes the report's place, so the layout is gone when this returns.
+    director.replaceScene(eng::Scene::create());
+    director.mainLoop(0.0f);
+    eng::setEngineClock(&previousClock);
     return ok;
 }
 
