@@ -1,4 +1,4 @@
-// ConfigManager: the process-wide progress manager. It knows which mini-game
+// ConfigManager: the progress manager, one per run. It knows which mini-game
 // and level are current, why the starting scene was entered (the jump type),
 // what this visit to a facility has cost and earned, and a few values the hub
 // and the games hand each other across scene changes (the map's scroll and
