@@ -58,7 +58,6 @@ Runtime::Runtime() : _pool(std::make_unique<AutoreleasePool>()), _previous(g_cur
     for (std::size_t index : buildOrder()) {
         if (types()[index].start == RuntimeStart::WithRuntime && !_entries[index].object) make(index);
     }
-    _running = true;
 }
 
 Runtime::~Runtime() {
@@ -66,7 +65,6 @@ Runtime::~Runtime() {
         ENG_LOGE(kTag, "runtimes must be destroyed in the reverse order of their construction");
         std::abort();
     }
-    _running = false;
     // Highest rank first, whatever order first uses made them in; a service
     // first used by another's destructor goes in its turn too.
     const std::vector<std::size_t> order = buildOrder();
@@ -101,7 +99,6 @@ Runtime& Runtime::current() {
 Runtime* Runtime::find() { return g_current.load(); }
 
 void Runtime::make(std::size_t index) {
-    if (_entries.size() < types().size()) _entries.resize(types().size());
     const ServiceType& type = types()[index];
     void* object = type.create(type.slot);
     if (_entries.size() < types().size()) _entries.resize(types().size());

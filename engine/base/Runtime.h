@@ -79,8 +79,6 @@ public:
 
     // The registered service types, in build order (rank, then name).
     static std::vector<const char*> serviceNames();
-    // Whether this runtime is past its constructor and not yet tearing down.
-    bool isRunning() const { return _running; }
 
     // ---- for RuntimeSlot -------------------------------------------------
     struct ServiceType {
@@ -109,7 +107,6 @@ private:
     std::vector<Entry> _entries;
     Clock* _clock = nullptr;
     Runtime* _previous = nullptr;
-    bool _running = false;
 };
 
 // One service of type T in every runtime. Declare it once, at namespace scope
