@@ -205,4 +205,13 @@ void resetDevice() {
 
 eng::RuntimeStatics g_deviceState("QXUtils device", eng::RuntimeRank::kHost + 20, &resetDevice);
 
+// Each run draws what a fresh process draws (the C library's initial states:
+// rand() as seeded with 1, the 48-bit generator at 0), so no run depends on
+// how many numbers an earlier one took. A program seeds after this.
+eng::RuntimeStatics g_randomState("QXUtils random", eng::RuntimeRank::kHost + 25, [] {
+    std::srand(1);
+    unsigned short start[3] = {0, 0, 0};
+    ::seed48(start);
+});
+
 }  // namespace

@@ -116,7 +116,14 @@ protected:
     Observer* observer = nullptr;
 };
 
+std::vector<long> draws() {
+    std::vector<long> out;
+    for (int i = 0; i < 5; ++i) out.push_back(QXUtils::randomInt(1000));
+    return out;
+}
+
 TEST_F(FreshStateTest, TheNextRunStartsFromNothingButWhatIsOnDisk) {
+    const std::vector<long> firstDraws = draws();
     dirtyEverything();
     ASSERT_EQ(eng::engineClock().nowMillis(), 42);
     restartRuntime();
@@ -148,6 +155,7 @@ TEST_F(FreshStateTest, TheNextRunStartsFromNothingButWhatIsOnDisk) {
     EXPECT_TRUE(QXUtils::s_getFreeUnlockedMap.empty());
     EXPECT_TRUE(QXUtils::s_effectKeyVector.empty());
     EXPECT_TRUE(QXUtils::canClick("play", 60000));
+    EXPECT_EQ(draws(), firstDraws) << "the random numbers of a fresh run";
     EXPECT_EQ(QXBase::getGlobalMovingTouchId(), -1);
     EXPECT_EQ(QXButton::getClickEffectDefault(), 0);
     EXPECT_EQ(QXSkeletonDataCache::getInstance()->size(), 0u);
