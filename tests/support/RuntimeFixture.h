@@ -36,7 +36,10 @@ protected:
     eng::Runtime& runtime() { return *_runtime; }
 
     // Ends this run and starts the next one, as when the program is started
-    // again: everything is built afresh, and what survives is on disk.
+    // again: everything is built afresh, and what survives is on disk. What
+    // belonged to the old run (its scene and nodes, the audio backend it was
+    // given, the clock and host it had installed) is gone or no longer
+    // installed; set up again what the test goes on with.
     void restartRuntime() {
         _runtime.reset();
         _runtime.emplace();
