@@ -119,16 +119,19 @@ def mix(length, *parts):
     return out
 
 
-def trim_tail(x, floor_db=-60.0, fade=0.01):
-    """Cuts what follows the last sample above `floor_db` and fades the last `fade` seconds."""
+def trim_tail(x, floor_db=-60.0, fade=0.01, most=None):
+    """Cuts what follows the last sample above `floor_db` and fades the last `fade` seconds;
+    with `most`, a sound longer than `most` seconds fades out over its last fifth there."""
     floor = 10 ** (floor_db / 20.0)
     end = len(x)
     while end > 0 and abs(x[end - 1]) < floor:
         end -= 1
     x = list(x[:end + int(0.005 * RATE)])
+    if most is not None and len(x) > most * RATE:
+        x, fade = x[:int(most * RATE)], most / 5.0
     n = min(len(x), int(fade * RATE))
     for i in range(n):
-        x[len(x) - n + i] *= (n - i) / n
+        x[len(x) - n + i] *= ((n - i) / n) ** 2
     return x
 
 

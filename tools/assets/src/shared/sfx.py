@@ -38,9 +38,10 @@ class Notes(Recipe):
     second), each `hold` beats long; `chord` notes sound together at the end. A "drum:" program
     plays the General MIDI percussion keys."""
 
-    def __init__(self, program, seq, step=0.35, hold=0.5, velocity=96, chord="", extra=(), level=sound.EFFECT_LEVEL):
+    def __init__(self, program, seq, step=0.35, hold=0.5, velocity=96, chord="", extra=(), most=None,
+                 level=sound.EFFECT_LEVEL):
         self.program, self.seq, self.step, self.hold, self.velocity = program, seq, step, hold, velocity
-        self.chord, self.extra, self.level = chord, tuple(extra), level
+        self.chord, self.extra, self.most, self.level = chord, tuple(extra), most, level
 
     def song(self):
         s = midi.Song(240)
@@ -66,7 +67,7 @@ class Notes(Recipe):
 
     def samples(self, what):
         s, end = self.song()
-        return sound.trim_tail(sound.render_midi(s.to_bytes(end + 8), what))
+        return sound.trim_tail(sound.render_midi(s.to_bytes(end + 8), what), most=self.most)
 
 
 class Voice(Recipe):
@@ -101,7 +102,7 @@ SOUNDS = {
     "sound/close.mp3": Notes(MARIMBA, "G5 C5", step=0.3, hold=0.4),
     "sound/popup.mp3": Layers((Fx("synth 0.16 sine 300-900 fade q 0.004 0.16 0.08"), 0, 0.3),
                               (Notes(GLOCKENSPIEL, "C6 E6 G6", step=0.25, hold=0.6, velocity=90), 0.05, 1.0)),
-    "sound/coin.wav": Notes(GLOCKENSPIEL, "B6 E7", step=0.3, hold=1.2, velocity=100),
+    "sound/coin.wav": Notes(GLOCKENSPIEL, "B6 E7", step=0.3, hold=1.2, velocity=100, most=0.8),
     # the curtain: a soft breath of air rising and falling
     "sound/transition.mp3": Fx("synth 0.9 pinknoise fade q 0.35 0.9 0.5", post="sinc 300-2500 tremolo 3 30"),
     # a wooden tick-tock twice a second, a little longer than the clock's last five seconds
@@ -113,7 +114,7 @@ SOUNDS = {
     "sound/getlock.mp3": Notes(CELESTA, "G5 C6", step=0.4, hold=0.5, chord="C6 E6 G6",
                                extra=[(GLOCKENSPIEL, 0.8, "C7", 1.2, 70)]),
     "sound/star.mp3": Notes(GLOCKENSPIEL, "E6 G6 B6", step=0.22, hold=0.4, chord="E7",
-                            extra=[(CELESTA, 0.66, "B6 E7", 0.8, 70)]),
+                            extra=[(CELESTA, 0.66, "B6 E7", 0.8, 70)], most=1.3),
     # a band-organ fanfare: calliope tune, glockenspiel, tuba and a drum
     "sound/win.mp3": Notes(CALLIOPE, "C5 C5 C5 G5 - E5", step=0.5, hold=0.45, chord="C6 G5 E5", velocity=92,
                            extra=[(GLOCKENSPIEL, 0, "C6 C6 C6 G6 - E6 C7", 0.5, 70),
