@@ -134,7 +134,7 @@ class Tune:
             beats = [1, 2] if self.meter == 3 else [1, 3]
             for beat in beats:
                 for t in tones:
-                    track.note(bar * self.meter + beat + (0.0 if not self.swing else 0.0), 0.4, t, 62)
+                    track.note(bar * self.meter + beat, 0.4, t, 62)
 
     def _drums(self, track, bars):
         m = self.meter

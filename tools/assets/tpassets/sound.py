@@ -16,7 +16,7 @@ ceiling (an encoder can raise peaks a little), or the gain is lowered and it is 
 Nothing here reads the clock or an unseeded random source, so a build is repeatable."""
 import array
 import collections
-import math
+import io
 import os
 import shutil
 import sys
@@ -188,27 +188,21 @@ def _pcm16(x, gain):
 
 
 def wav_bytes(pcm):
-    with TempDir() as d:
-        p = os.path.join(d, "s.wav")
-        with wave.open(p, "wb") as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(pcm)
-        with open(p, "rb") as f:
-            return f.read()
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm)
+    return buf.getvalue()
 
 
 def read_wav(data, what):
     """16-bit mono wav bytes -> samples."""
-    with TempDir() as d:
-        p = os.path.join(d, "r.wav")
-        with open(p, "wb") as f:
-            f.write(data)
-        with wave.open(p, "rb") as w:
-            if w.getsampwidth() != 2 or w.getnchannels() != 1:
-                raise BuildError("%s: expected 16-bit mono" % what)
-            a = array.array("h", w.readframes(w.getnframes()))
+    with wave.open(io.BytesIO(data), "rb") as w:
+        if w.getsampwidth() != 2 or w.getnchannels() != 1:
+            raise BuildError("%s: expected 16-bit mono" % what)
+        a = array.array("h", w.readframes(w.getnframes()))
     if sys.byteorder != "little":
         a.byteswap()
     return [v / 32768.0 for v in a]
