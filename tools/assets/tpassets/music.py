@@ -72,7 +72,8 @@ class Tune:
                 out.append(None)
                 continue
             if i == 0 or sum(abs(c) for c in cell[:i]) % 2 == 0:
-                cur = min([0, 2, 4, 7, 9], key=lambda d: abs(d - cur - rnd.choice([-2, -1, 1, 2, 3])))
+                aim = cur + rnd.choice([-2, -1, 1, 2, 3])
+                cur = min([0, 2, 4, 7, 9], key=lambda d: (abs(d - aim), d))
             else:
                 cur += rnd.choice([-1, 1, 1, 2])
             out.append(cur)
