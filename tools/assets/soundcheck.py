@@ -2,7 +2,8 @@
 """Measures every sound of the pack as the game hears it and prints a table:
 
   written   length the file says it holds (wav: its data; mp3: the encoder's gapless tag)
-  decoded   length SDL2_mixer (the engine's sound library) decodes it to
+  decoded   length SDL2_mixer (the engine's sound library) decodes it to (music: the music
+            player's length must agree too)
   peak      largest decoded sample, dBFS
   level     effects: gated RMS, dBFS; music (sound/background*.mp3): integrated loudness, LUFS
   seam      music: the jump from the last sample to the first, in typical (RMS) sample steps
@@ -58,6 +59,13 @@ class Decoder:
         self.mix.Mix_LoadWAV_RW.restype = ctypes.POINTER(self.Chunk)
         self.mix.Mix_LoadWAV_RW.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.mix.Mix_FreeChunk.argtypes = [ctypes.POINTER(self.Chunk)]
+        self.mix.Mix_LoadMUS.restype = ctypes.c_void_p
+        self.mix.Mix_LoadMUS.argtypes = [ctypes.c_char_p]
+        self.mix.Mix_FreeMusic.argtypes = [ctypes.c_void_p]
+        self.duration = getattr(self.mix, "Mix_MusicDuration", None)
+        if self.duration:
+            self.duration.restype = ctypes.c_double
+            self.duration.argtypes = [ctypes.c_void_p]
         if self.sdl.SDL_Init(INIT_AUDIO) != 0:
             raise OSError("SDL audio: %s" % self.sdl.SDL_GetError().decode())
         self.mix.Mix_Init(MIX_INIT_MP3)
@@ -74,6 +82,18 @@ class Decoder:
         if sys.byteorder != "little":
             a.byteswap()
         return [v / 32768.0 for v in a]
+
+    def music_seconds(self, path):
+        """The length the music player (which loops the background music) gives the file, or
+        None where this SDL2_mixer cannot tell."""
+        if not self.duration:
+            return None
+        music = self.mix.Mix_LoadMUS(path.encode())
+        if not music:
+            raise ValueError("the music player cannot open it: %s" % self.sdl.SDL_GetError().decode())
+        seconds = self.duration(music)
+        self.mix.Mix_FreeMusic(music)
+        return seconds if seconds >= 0 else None
 
     def close(self):
         self.mix.Mix_CloseAudio()
@@ -155,6 +175,14 @@ def measure(decoder, path):
     row["level"] = loudness.music_loudness(x, RATE) if row["music"] else loudness.effect_loudness(x, RATE)
     if row["written"] is not None and abs(row["written"] - row["decoded"]) > TOLERANCE_MS:
         row["faults"].append("decodes to %.1f ms, %.1f ms written" % (row["decoded"], row["written"]))
+    if row["music"]:
+        try:
+            seconds = decoder.music_seconds(path)
+        except ValueError as e:
+            row["faults"].append(str(e))
+            seconds = None
+        if seconds is not None and row["written"] is not None and abs(seconds * 1000.0 - row["written"]) > TOLERANCE_MS:
+            row["faults"].append("the music player makes it %.1f ms, %.1f ms written" % (seconds * 1000.0, row["written"]))
     if row["music"] and len(x) > 1:
         # A loop point must look like any other step of the sound (no click): the jump from the
         # last sample to the first against the typical (RMS) step between neighbours.
