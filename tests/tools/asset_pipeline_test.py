@@ -300,6 +300,26 @@ class SoundTest(unittest.TestCase):
         self.assertEqual(sound.limit(x[:2000], -1.5), x[:2000])
 
 
+    def test_formant_voice_sings_its_pitch_and_the_meow_rises_then_falls(self):
+        from tpassets import voice
+
+        def pitch(x):
+            # the shortest lag (1 to 12 ms) that is nearly as self-similar as the best one
+            n = min(len(x), 1024)
+            r = {k: sum(x[i] * x[i + k] for i in range(n - k)) / (n - k) for k in range(20, 260)}
+            best = max(r.values())
+            return self.RATE / min(k for k, v in r.items() if v >= 0.9 * best)
+
+        x = voice.voice(0.3, [(0, 220)], [[(0, 700)], [(0, 1200)], [(0, 2600)]], [(0, 1)], seed=1, vibrato=(6, 0))
+        self.assertAlmostEqual(pitch(x[2000:]), 220, delta=4)
+        self.assertEqual(x, voice.voice(0.3, [(0, 220)], [[(0, 700)], [(0, 1200)], [(0, 2600)]], [(0, 1)], seed=1, vibrato=(6, 0)))
+        meow = voice.meow()
+        n = len(meow)
+        start, middle, end = (pitch(meow[int(f * n):]) for f in (0.0, 0.45, 0.9))
+        self.assertLess(start * 1.25, middle)
+        self.assertLess(end * 1.25, middle)
+
+
 class PackSoundTest(unittest.TestCase):
     """The committed sounds, decoded by SDL2_mixer as the game decodes them."""
 
