@@ -26,8 +26,6 @@ constexpr const char* kAllCompletedKey = "QXLayerJsonPreload.imagesLoaded.";
 // Widget trees deeper than the loader builds are not walked either.
 constexpr int kMaxDepth = 64;
 
-QXLayerJsonPreload* g_instance = nullptr;
-
 // The directory of a file, up to and including its last "/" (empty without one).
 std::string directoryOf(const std::string& file) {
     const size_t slash = file.rfind('/');
@@ -104,30 +102,26 @@ void QXLayerJsonPreload::PreloadJsonResourceInfo::addImage(const std::string& pa
 
 // ---- the instance -------------------------------------------------------------------------
 
-QXLayerJsonPreload* QXLayerJsonPreload::getInstance() {
-    if (!g_instance) g_instance = new QXLayerJsonPreload();
-    return g_instance;
-}
+// Above the caches it fills and the director whose scheduler runs its timer,
+// so they are all there while it shuts down. Made on first use: a run that
+// never preloads starts no thread.
+eng::RuntimeSlot<QXLayerJsonPreload> QXLayerJsonPreload::s_slot(
+    "QXLayerJsonPreload", eng::RuntimeRank::kLayouts, eng::RuntimeStart::OnFirstUse, nullptr,
+    [](QXLayerJsonPreload* preload) {
+        preload->shutdown();
+        // Texture loads still in flight hold it until the texture cache lets them go.
+        preload->release();
+    });
 
-QXLayerJsonPreload* QXLayerJsonPreload::findInstance() { return g_instance; }
+QXLayerJsonPreload* QXLayerJsonPreload::getInstance() { return &s_slot.get(); }
 
-void QXLayerJsonPreload::destroyInstance() {
-    QXLayerJsonPreload* instance = g_instance;
-    if (!instance) return;
-    g_instance = nullptr;
-    instance->shutdown();
-    // Texture loads still in flight hold the object until they call back.
-    instance->release();
-}
+QXLayerJsonPreload* QXLayerJsonPreload::findInstance() { return s_slot.find(); }
 
-QXLayerJsonPreload::QXLayerJsonPreload() {
-    // The atlases the worker reads find their pages in the texture cache.
-    QXSkeletonDataCache::getInstance();
-    QXSkeletonDataCache::setAsyncLoader(
-        [](const std::string& json, const std::string& atlas, std::function<void()> done) {
-            getInstance()->asyncPreloadSpine(json, atlas, nullptr,
-                                             [done = std::move(done)](const std::string&, void*) { done(); });
-        });
+QXLayerJsonPreload::QXLayerJsonPreload() : _skeletonCache(QXSkeletonDataCache::getInstance()) {
+    _skeletonCache->setAsyncLoader([this](const std::string& json, const std::string& atlas,
+                                          std::function<void()> done) {
+        asyncPreloadSpine(json, atlas, nullptr, [done = std::move(done)](const std::string&, void*) { done(); });
+    });
     _worker = std::thread([this] { parseJsonThreadRun(); });
 }
 
@@ -142,6 +136,7 @@ void QXLayerJsonPreload::shutdown() {
     }
     _requestSignal.notify_all();
     if (_worker.joinable()) _worker.join();
+    _skeletonCache->setAsyncLoader({});
     eng::Director::instance().getScheduler().unscheduleAllForTarget(this);
     _requestQueue.clear();
     {
@@ -217,7 +212,7 @@ void QXLayerJsonPreload::parseJsonThreadRun() {
             // Second phase: the atlas pages are in the texture cache now.
             result = std::move(request->resourceInfo);
             for (const auto& [json, atlas] : result->skeletons)
-                QXSkeletonDataCache::getInstance()->addSkeletonData(json, atlas);
+                _skeletonCache->addSkeletonData(json, atlas);
             result->skeletonsLoaded = true;
         } else {
             result = std::make_unique<PreloadJsonResourceInfo>();

@@ -22,11 +22,12 @@
 // without a callback completes silently. Unreadable files give a request with
 // nothing to load; its callback still runs.
 //
-// The preloader is one per process. Its callbacks are plain functions: one
-// that reaches an object which may be gone by then (a scene) holds an
-// eng::WeakRef to it and locks it first. shutdown() stops and joins the
-// worker and drops what was not delivered; destroyInstance() does that and
-// lets the next getInstance() start afresh (the end of the run, and tests).
+// The preloader is one per run, a service of the run's eng::Runtime made on
+// first use (so a run that never preloads starts no thread); the runtime's
+// end shuts it down: the worker is joined and what was not delivered is
+// dropped without its callbacks. Its callbacks are plain functions: one that
+// reaches an object which may be gone by then (a scene) holds an
+// eng::WeakRef to it and locks it first.
 //
 //   // A loading scene warming the next scene while its curtain is closed:
 //   QXLayerJsonPreload* preload = QXLayerJsonPreload::getInstance();
@@ -49,7 +50,9 @@
 #include <thread>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 
+class QXSkeletonDataCache;
 namespace eng {
 class Texture2D;
 }
@@ -87,13 +90,10 @@ public:
         void addImage(const std::string& path);
     };
 
-    // The preloader, made with its worker on first use. Main thread.
+    // The run's preloader, made with its worker on first use. Main thread.
     static QXLayerJsonPreload* getInstance();
-    // The preloader if one is running, else null (makes nothing).
+    // The run's preloader if it was made, else null (makes nothing).
     static QXLayerJsonPreload* findInstance();
-    // Shuts the preloader down and forgets it; the next getInstance() makes a
-    // new one. Main thread.
-    static void destroyInstance();
 
     // Queue a layout request.
     void asyncPreload(const std::string& jsonFile, void* userData = nullptr, Callback callback = {});
@@ -107,9 +107,11 @@ public:
     int getOutstandingCount() const { return _outstanding; }
     bool isIdle() const { return _outstanding == 0; }
 
-    // Stops and joins the worker, unschedules the timer and drops every
-    // request and result not delivered (their callbacks do not run). Main
-    // thread; idempotent.
+    // Stops and joins the worker, unschedules the timer, hands the skeleton
+    // cache's asynchronous add back to its synchronous form and drops every
+    // request and result not delivered (their callbacks do not run); later
+    // requests are refused with a log line. The runtime calls it at the end
+    // of the run. Main thread; idempotent.
     void shutdown();
 
     // The parsing steps of the worker, usable on any thread (tools, tests).
@@ -123,7 +125,9 @@ public:
     ~QXLayerJsonPreload() override;
 
 private:
+    friend class eng::RuntimeSlot<QXLayerJsonPreload>;
     QXLayerJsonPreload();
+    static eng::RuntimeSlot<QXLayerJsonPreload> s_slot;
 
     void parseJsonThreadRun();
     void onCheckPreloadTimer(float dt);
@@ -141,6 +145,8 @@ private:
     std::mutex _resultLock;
     std::deque<std::unique_ptr<PreloadJsonResourceInfo>> _resultQueue;
     std::thread _worker;
+
+    QXSkeletonDataCache* _skeletonCache;  // of the same run; filled by the worker
 
     // Main thread only.
     int _pendingCount = 0;   // queued and not yet taken from the result queue

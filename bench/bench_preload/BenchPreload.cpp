@@ -34,6 +34,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -135,7 +136,6 @@ struct Engine {
 
 // Back to nothing of the scene in any cache, as on a first visit.
 void forgetEverything(Engine& e) {
-    QXLayerJsonPreload::destroyInstance();
     eng::Director::instance().replaceScene(eng::Scene::create());
     for (int i = 0; i < 3; ++i) e.frame();
     eng::AutoreleasePool::instance().drain();
@@ -206,13 +206,14 @@ int main(int argc, char** argv) {
     }
     eng::setStderrLogLevel(eng::LogLevel::Error);
 
-    eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
     const std::string layout = writeSceneLayout(TP_ASSETS_DIR, fs::temp_directory_path() / "tp-bench-preload");
 
     for (float scale : scales) {
         // A window of that many pixels per design point: the texture cache
         // follows it (the @2x pictures above 1.25), and they are drawn 1:1.
         const int width = static_cast<int>(1024 * scale), height = static_cast<int>(768 * scale);
+        eng::Runtime runtime;  // fresh state for each window
+        eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
         Engine e;
         eng::setEngineClock(&e.clock);
         e.gl = eng::EglHeadlessContext::create({.width = width, .height = height});
@@ -225,7 +226,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_preload: renderer did not start\n");
             return 1;
         }
-        eng::Director::reset();
         eng::View& view = eng::Director::instance().getView();
         view.setFrameSize({float(width), float(height)});
         view.setDesignResolutionSize({1024, 768});
@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
         std::printf("  loading scene meanwhile: longest frame %7.2f ms; warm-up done after %.0f ms\n",
                     median(loading), median(warmUp));
         std::fflush(stdout);
+        // Nothing of this window's GL objects outlives its context.
         forgetEverything(e);
-        eng::Director::reset();
         eng::setEngineClock(nullptr);
         e.renderer.reset();
     }

@@ -1,24 +1,18 @@
 #include "framework/skeleton/QXSkeletonDataCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "framework/skeleton/QXSkeletonData.h"
 #include "framework/skeleton/QXSlotTextureRegistry.h"
 
 namespace {
 constexpr const char* kTag = "QXSkeletonDataCache";
-
-// Set and used on the main thread only.
-QXSkeletonDataCache::AsyncLoader& asyncLoader() {
-    static auto* loader = new QXSkeletonDataCache::AsyncLoader();
-    return *loader;
-}
+// Above the slot-texture registry its atlases' page hooks read.
+eng::RuntimeSlot<QXSkeletonDataCache> g_cache("QXSkeletonDataCache", eng::RuntimeRank::kFramework + 10);
 }  // namespace
 
-QXSkeletonDataCache* QXSkeletonDataCache::getInstance() {
-    static QXSkeletonDataCache cache;
-    return &cache;
-}
+QXSkeletonDataCache* QXSkeletonDataCache::getInstance() { return &g_cache.get(); }
 
 QXSkeletonDataCache::QXSkeletonDataCache() { QXSlotTextureRegistry::installAtlasPageHooks(); }
 
@@ -76,7 +70,7 @@ bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::uniq
     return true;
 }
 
-void QXSkeletonDataCache::setAsyncLoader(AsyncLoader loader) { asyncLoader() = std::move(loader); }
+void QXSkeletonDataCache::setAsyncLoader(AsyncLoader loader) { _asyncLoader = std::move(loader); }
 
 void QXSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath,
                                                void* userData, AsyncCallback callback) {
@@ -85,13 +79,12 @@ void QXSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonPath, cons
         ENG_LOGE(kTag, "addSkeletonDataAsync(%s) without a callback; loading it anyway", jsonPath.c_str());
         callback = [](const std::string&, const std::string&, void*) {};
     }
-    const AsyncLoader& loader = asyncLoader();
-    if (!loader) {
+    if (!_asyncLoader) {
         addSkeletonData(jsonPath, atlasPath);
         callback(jsonPath, atlasPath, userData);
         return;
     }
-    loader(jsonPath, atlasPath, [jsonPath, atlasPath, userData, callback = std::move(callback)] {
+    _asyncLoader(jsonPath, atlasPath, [jsonPath, atlasPath, userData, callback = std::move(callback)] {
         callback(jsonPath, atlasPath, userData);
     });
 }

@@ -1,6 +1,7 @@
-// The process-wide cache of loaded skeletons, keyed by skeleton JSON path.
+// The cache of loaded skeletons, keyed by skeleton JSON path; one per runtime
+// (engine/base/Runtime.h).
 //
-// A skeleton file is parsed once per process: the layout preloader adds data
+// A skeleton file is parsed once per run: the layout preloader adds data
 // on its worker thread, the layout loader and the scenes look it up on the
 // main thread and build nodes from it without touching a file. The cache
 // holds one reference to each QXSkeletonData; nodes retain it in addition.
@@ -13,11 +14,11 @@
 // log line naming the path, so a later add tries again.
 //
 // The asynchronous add loads in the background through the layout preloader,
-// which installs itself as the cache's loader when it starts: the atlas pages
-// go into the texture cache, the data into this process-wide cache on the
-// preloader's worker, and the callback runs on the main thread afterwards.
-// Without a loader (no preloader in the program) the add loads at once and
-// calls back inside the call, as the texture cache does for a cached image.
+// which installs itself as the cache's loader while it runs: the atlas pages
+// go into the texture cache, the data into the cache on the preloader's
+// worker, and the callback runs on the main thread afterwards. Without a
+// loader (no preloader started in this run) the add loads at once and calls
+// back inside the call, as the texture cache does for a cached image.
 //
 //   QXSkeletonData* bear = QXSkeletonDataCache::getInstance()->addSkeletonData("bear.json", "bear.atlas");
 //   if (bear) scene->addChild(QXSkeletonAnimation::createWithData(bear));
@@ -59,11 +60,11 @@ public:
     void addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath, void* userData,
                               AsyncCallback callback);
     // The background loader behind addSkeletonDataAsync: it loads the pair
-    // into the process-wide cache and then runs `done` on the main thread.
-    // Process-wide; an empty loader restores the synchronous fallback.
+    // into this cache and then runs `done` on the main thread. An empty
+    // loader restores the synchronous add. Main thread.
     using AsyncLoader =
         std::function<void(const std::string& jsonPath, const std::string& atlasPath, std::function<void()> done)>;
-    static void setAsyncLoader(AsyncLoader loader);
+    void setAsyncLoader(AsyncLoader loader);
 
     // Drops every entry that nobody but the cache holds.
     void removeUnusedSkeletonData();
@@ -73,4 +74,5 @@ public:
 private:
     std::mutex _mutex;
     std::map<std::string, eng::RefPtr<QXSkeletonData>> _entries;
+    AsyncLoader _asyncLoader;  // main thread only
 };

@@ -17,6 +17,7 @@
 #include "framework/skeleton/QXSkeletonDataCache.h"
 #include "layouts/QXLayerJson.h"
 #include "layouts/QXLayerJsonPreload.h"
+#include "engine/core/Scene.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -41,30 +42,18 @@ eng::TextureCache& textures() { return eng::TextureCache::instance(); }
 QXSkeletonDataCache& skeletons() { return *QXSkeletonDataCache::getInstance(); }
 eng::Texture2D* cached(const std::string& image) { return textures().textureForKey(textures().keyForPath(image)); }
 
+void useFixtureRoot() { eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/"); }
+
 // The asset root is the fixtures folder, so files are named as the game names
 // them ("preload/blue.png"); the frames are stepped by hand, the texture
 // cache's background loads pumped before each one as the frame drawer does.
+// Every test runs in a fresh runtime, whose end shuts the preloader down.
 class PreloadTest : public tp::testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        previousRoot = eng::FileUtils::instance().assetRoot();
-        eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/");
+        useFixtureRoot();
         textures().setContentScale(1.0f);
-    }
-    void TearDown() override {
-        QXLayerJsonPreload::destroyInstance();
-        // Background loads of the texture cache still in flight deliver to nobody.
-        while (textures().pendingAsyncLoads() > 0) {
-            textures().pumpAsyncLoads();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        SceneFixture::TearDown();
-        eng::AutoreleasePool::instance().drain();
-        skeletons().removeUnusedSkeletonData();
-        textures().removeAllTextures();
-        textures().setContentScale(0.0f);
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
     }
 
     // One frame: the texture cache's deliveries, then the scheduler.
@@ -88,7 +77,6 @@ protected:
         return runUntil([] { return QXLayerJsonPreload::getInstance()->isIdle(); });
     }
 
-    std::string previousRoot;
 };
 
 }  // namespace
@@ -96,12 +84,9 @@ protected:
 // ---- what a request collects --------------------------------------------------------------
 
 TEST(QXLayerJsonPreloadParse, ALayoutNamesEachOfItsImagesOnceAndItsSkeletonsWithTheirPages) {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    const std::string previous = files.assetRoot();
-    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/");
+    useFixtureRoot();
     eng::LogCapture log;
     Info info = collect("preload/images.json");
-    files.setAssetRoot(previous);
 
     // blue.png is named by two images and a button; the absolute, drive and
     // one-letter paths are not loadable names; the font's page is its .png.
@@ -113,9 +98,7 @@ TEST(QXLayerJsonPreloadParse, ALayoutNamesEachOfItsImagesOnceAndItsSkeletonsWith
 }
 
 TEST(QXLayerJsonPreloadParse, SheetsAreChosenOncePerLayout) {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    const std::string previous = files.assetRoot();
-    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/");
+    useFixtureRoot();
     struct Case {
         const char* file;
         Images images;
@@ -131,13 +114,10 @@ TEST(QXLayerJsonPreloadParse, SheetsAreChosenOncePerLayout) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(collect(c.file).images, c.images);
     }
-    files.setAssetRoot(previous);
 }
 
 TEST(QXLayerJsonPreloadParse, AtlasPagesAreTheLinesAfterAnEmptyLine) {
-    eng::FileUtils& files = eng::FileUtils::instance();
-    const std::string previous = files.assetRoot();
-    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/");
+    useFixtureRoot();
     Info info = collect("preload/pair.json", "preload/pair.atlas");
     EXPECT_EQ(info.images, (Images{"preload/pair.png", "preload/pair_2.png"}));
     EXPECT_EQ(info.skeletons.size(), 1u);
@@ -152,7 +132,6 @@ TEST(QXLayerJsonPreloadParse, AtlasPagesAreTheLinesAfterAnEmptyLine) {
     EXPECT_TRUE(missing.images.empty());
     EXPECT_TRUE(missing.skeletons.empty()) << "a missing atlas records no skeleton";
     EXPECT_TRUE(log.contains("preload/none.atlas")) << log.text();
-    files.setAssetRoot(previous);
 }
 
 TEST(QXLayerJsonPreloadParse, OnlyRelativeNamesOfTwoCharactersOrMoreAreImages) {
@@ -285,24 +264,27 @@ TEST_F(PreloadTest, ACallbackMayQueueTheNextRequest) {
     EXPECT_EQ(calls, (std::vector<std::string>{"preload/second.json", "preload/pair.json"}));
 }
 
-TEST_F(PreloadTest, ShuttingDownMidwayJoinsTheWorkerAndDeliversNothingMore) {
+TEST_F(PreloadTest, TheEndOfTheRunJoinsTheWorkerMidwayAndDeliversNothingMore) {
     int calls = 0;
     auto count = [&](const std::string&, void*) { ++calls; };
     QXLayerJsonPreload* preload = QXLayerJsonPreload::getInstance();
     preload->asyncPreload("preload/images.json", nullptr, count);
     preload->asyncPreloadSpine("preload/pair.json", "preload/pair.atlas", nullptr, count);
-    // Let the first result start its image loads, then stop.
+    preload->asyncPreloadSpine("skeleton_node/bear.json", "skeleton_node/bear.atlas", nullptr, count);
+    // Let the first result start its image loads, then end the run.
     ASSERT_TRUE(runUntil([] { return textures().pendingAsyncLoads() > 0; }));
-    QXLayerJsonPreload::destroyInstance();
-    EXPECT_EQ(QXLayerJsonPreload::findInstance(), nullptr);
-    ASSERT_TRUE(runUntil([] { return textures().pendingAsyncLoads() == 0; }));
-    for (int i = 0; i < 5; ++i) step();
+    restartRuntime();
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(QXLayerJsonPreload::findInstance(), nullptr) << "the next run makes its own when asked";
 
-    // A fresh preloader works from scratch.
+    // The next run preloads from scratch.
+    useFixtureRoot();
+    eng::setEngineClock(&clock);
+    director().runWithScene(eng::Scene::create());
     QXLayerJsonPreload::getInstance()->asyncPreload("preload/second.json", nullptr, count);
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(calls, 1);
+    EXPECT_NE(cached("preload/other.png"), nullptr);
 }
 
 TEST_F(PreloadTest, TheSkeletonCachesAsynchronousAddCallsBackWithBothPathsOnceTheDataIsIn) {

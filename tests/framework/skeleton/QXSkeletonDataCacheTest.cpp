@@ -160,7 +160,6 @@ TEST(QXSkeletonDataCache, TheInstanceIsOneForTheProcess) {
 // Without the layout preloader in the program there is no background loader:
 // the asynchronous add loads at once and calls back inside the call.
 TEST(QXSkeletonDataCache, TheAsynchronousAddWithoutALoaderLoadsAtOnceAndCallsBack) {
-    QXSkeletonDataCache::setAsyncLoader({});
     QXSkeletonDataCache cache;
     int marker = 0;
     std::vector<std::string> calls;
@@ -183,12 +182,12 @@ TEST(QXSkeletonDataCache, TheAsynchronousAddWithoutALoaderLoadsAtOnceAndCallsBac
 TEST(QXSkeletonDataCache, TheAsynchronousAddGoesThroughTheInstalledLoader) {
     std::vector<std::string> asked;
     std::function<void()> finish;
-    QXSkeletonDataCache::setAsyncLoader(
+    QXSkeletonDataCache cache;
+    cache.setAsyncLoader(
         [&](const std::string& json, const std::string& atlas, std::function<void()> done) {
             asked.push_back(json + "|" + atlas);
             finish = std::move(done);
         });
-    QXSkeletonDataCache cache;
     int calls = 0;
     cache.addSkeletonDataAsync("a.json", "a.atlas", nullptr,
                                [&](const std::string& json, const std::string& atlas, void*) {
@@ -201,5 +200,11 @@ TEST(QXSkeletonDataCache, TheAsynchronousAddGoesThroughTheInstalledLoader) {
     ASSERT_TRUE(finish);
     finish();
     EXPECT_EQ(calls, 1);
-    QXSkeletonDataCache::setAsyncLoader({});
+
+    cache.setAsyncLoader({});
+    cache.addSkeletonDataAsync(bearJson(), bearAtlas(), nullptr, [&](const std::string&, const std::string&, void*) {
+        ++calls;
+    });
+    EXPECT_EQ(calls, 2) << "without the loader: at once";
+    EXPECT_EQ(asked.size(), 1u);
 }
