@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kTag = "QXLayerJsonPreload";
 constexpr const char* kAllCompletedKey = "QXLayerJsonPreload.imagesLoaded.";
-// Widget trees deeper than the loader builds are not walked either.
-constexpr int kMaxDepth = 64;
+// Widgets deeper than the loader builds are not walked either.
+constexpr int kMaxDepth = QXLayerJson::kMaxDepth;
 
 // The directory of a file, up to and including its last "/" (empty without one).
 std::string directoryOf(const std::string& file) {
@@ -176,10 +176,26 @@ void QXLayerJsonPreload::asyncPreload(std::unique_ptr<PreloadInfo> request) {
         ENG_LOGE(kTag, "%s: the preloader is shut down; not loaded", request->jsonFile.c_str());
         return;
     }
-    if (!request->resourceInfo) {
+    if (PreloadJsonResourceInfo* info = request->resourceInfo.get()) {
+        // A result to finish from outside: its own request is the one called back.
+        if (!info->request) {
+            info->request = std::make_unique<PreloadInfo>();
+            info->request->jsonFile = request->jsonFile;
+            info->request->atlasFile = request->atlasFile;
+            info->request->userData = request->userData;
+            info->request->callback = std::move(request->callback);
+        }
+        info->request->sequence = _nextSequence++;
+        ++_outstanding;
+    } else {
         request->sequence = _nextSequence++;
         ++_outstanding;
     }
+    queueRequest(std::move(request));
+}
+
+void QXLayerJsonPreload::queueRequest(std::unique_ptr<PreloadInfo> request) {
+    if (_stopped) return;
     {
         std::lock_guard<std::mutex> lock(_requestLock);
         _requestQueue.push_back(std::move(request));
@@ -331,9 +347,8 @@ void QXLayerJsonPreload::onAsyncLoadImageAllCompleted(uint64_t generation) {
     if (!result->skeletons.empty()) {
         auto second = std::make_unique<PreloadInfo>();
         second->jsonFile = result->request->jsonFile;
-        second->sequence = result->request->sequence;
         second->resourceInfo = std::move(result);
-        asyncPreload(std::move(second));
+        queueRequest(std::move(second));
     } else {
         doCallback(std::move(result));
     }

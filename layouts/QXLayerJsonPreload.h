@@ -74,7 +74,7 @@ public:
         Callback callback;      // may be empty
         // Set for the second phase: the result whose skeletons are to be read.
         std::unique_ptr<PreloadJsonResourceInfo> resourceInfo;
-        uint64_t sequence = 0;  // the order of delivery (set when queued)
+        uint64_t sequence = 0;  // its turn among the callbacks (set when queued)
     };
 
     // What one request needs.
@@ -100,7 +100,9 @@ public:
     // Queue a skeleton request (its atlas pages, then its data).
     void asyncPreloadSpine(const std::string& jsonFile, const std::string& atlasFile, void* userData = nullptr,
                            Callback callback = {});
-    // Queue a request of either phase.
+    // Queue a request. One with resourceInfo set reads that result's
+    // skeletons and then calls back the result's own request (made from this
+    // one when the result has none).
     void asyncPreload(std::unique_ptr<PreloadInfo> request);
 
     // Requests whose callback has not run yet.
@@ -129,6 +131,8 @@ private:
     QXLayerJsonPreload();
     static eng::RuntimeSlot<QXLayerJsonPreload> s_slot;
 
+    // Pushes a request for the worker, counting it for the check timer.
+    void queueRequest(std::unique_ptr<PreloadInfo> request);
     void parseJsonThreadRun();
     void onCheckPreloadTimer(float dt);
     void onAsyncLoadImageCallback(uint64_t generation, eng::Texture2D* texture);

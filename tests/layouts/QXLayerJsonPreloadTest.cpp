@@ -252,6 +252,23 @@ TEST_F(PreloadTest, ARequestWithoutACallbackStillFillsTheCaches) {
     ASSERT_TRUE(runUntil([&] { return called; }));
 }
 
+TEST_F(PreloadTest, AResultHandedInFromOutsideHasItsSkeletonsReadAndIsCalledBackInTurn) {
+    std::vector<std::string> calls;
+    auto record = [&](const std::string& file, void*) { calls.push_back(file); };
+    QXLayerJsonPreload* preload = QXLayerJsonPreload::getInstance();
+    preload->asyncPreload("preload/second.json", nullptr, record);
+    auto request = std::make_unique<QXLayerJsonPreload::PreloadInfo>();
+    request->jsonFile = "skeletons of my own";
+    request->callback = record;
+    request->resourceInfo = std::make_unique<Info>();
+    request->resourceInfo->skeletons.emplace("preload/pair.json", "preload/pair.atlas");
+    preload->asyncPreload(std::move(request));
+    EXPECT_EQ(preload->getOutstandingCount(), 2);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(calls, (std::vector<std::string>{"preload/second.json", "skeletons of my own"}));
+    EXPECT_NE(skeletons().getSkeletonData("preload/pair.json"), nullptr);
+}
+
 TEST_F(PreloadTest, ACallbackMayQueueTheNextRequest) {
     std::vector<std::string> calls;
     QXLayerJsonPreload* preload = QXLayerJsonPreload::getInstance();
