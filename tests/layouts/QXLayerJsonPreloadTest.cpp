@@ -178,6 +178,20 @@ TEST_F(PreloadTest, ALayoutRequestLoadsEveryImageOnceThenItsSkeletonThenCallsBac
     EXPECT_EQ(pair->getSharedSkeletonData(), skeletons().getSkeletonData("preload/pair.json"));
 }
 
+TEST_F(PreloadTest, ALayoutOnSpriteSheetsLoadsItsPagesAndNothingElse) {
+    bool called = false;
+    QXLayerJsonPreload::getInstance()->asyncPreload("preload/sheets.json", nullptr,
+                                                    [&](const std::string&, void*) { called = true; });
+    size_t mostInFlight = 0;
+    ASSERT_TRUE(runUntil([&] {
+        mostInFlight = std::max(mostInFlight, textures().pendingAsyncLoads());
+        return called;
+    }));
+    EXPECT_EQ(mostInFlight, 1u) << "no load was asked for a frame name or the font";
+    EXPECT_EQ(textures().textureCount(), 1u);
+    EXPECT_NE(cached("preload/sheet.png"), nullptr);
+}
+
 TEST_F(PreloadTest, ASkeletonsTwoAtlasPagesAreLoadedBeforeItsDataAndItCallsBackOnce) {
     int calls = 0;
     QXLayerJsonPreload::getInstance()->asyncPreloadSpine("preload/pair.json", "preload/pair.atlas", nullptr,
