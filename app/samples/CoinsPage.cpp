@@ -31,7 +31,7 @@ CoinsPage* CoinsPage::create() {
 bool CoinsPage::build() {
     if (!QXLayer::init()) return false;
     addBackdrop(this, {255, 236, 190}, {250, 200, 120});
-    addCaption(this, "the coin purse: win coins at the stand, spend them on a ticket", 400, 660, 24);
+    addCaption(this, "win coins at the stand, spend them on a ticket", 390, 660, 24);
     QXUtils::addEffectOnce("sound/coin.wav");
     QXUtils::addEffectOnce("sound/button.mp3");
 
