@@ -8,6 +8,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/UserDefaults.h"
@@ -37,6 +38,7 @@ std::string twoDigits(int value) {
 
 int Gold::s_minuteTime = 0;
 int Gold::s_secondTime = 0;
+eng::RuntimeStatics Gold::s_runtimeState("Gold countdown", eng::RuntimeRank::kGame + 20, &Gold::resetState);
 
 // ---- the purse --------------------------------------------------------------------------
 

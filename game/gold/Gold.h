@@ -32,7 +32,8 @@
 // played (play game status 1), so a game is not disturbed by the purse.
 //
 // Main thread only. The statics are shared by every Gold layer; during a
-// scene change two layers may tick for a moment.
+// scene change two layers may tick for a moment. They start at 0:00 with
+// each runtime (engine/base/Runtime.h).
 //
 //   Gold::addGold(20, false);                  // a reward, at once
 //   if (Gold::getTotalGold() >= admission) Gold::subGold(admission);
@@ -50,6 +51,7 @@ namespace eng {
 class Label;
 class Node;
 class Ref;
+class RuntimeStatics;
 }  // namespace eng
 class QXLayerJson;
 
@@ -93,8 +95,6 @@ public:
     static void resetTimeLable(int minutes, int seconds);
     // 1:59, the start of a full period.
     static void resetTime() { resetTimeLable(1, 59); }
-    // The countdown back to 0:00, as in a fresh process (tests).
-    static void resetState() { resetTimeLable(0, 0); }
 
     // ---- the display -------------------------------------------------------------
     static Gold* create();
@@ -160,8 +160,12 @@ private:
     void writeMinutes();
     void stopTicking();
 
+    // The countdown at 0:00, as in a fresh process (each runtime starts so).
+    static void resetState() { resetTimeLable(0, 0); }
+
     static int s_minuteTime;
     static int s_secondTime;
+    static eng::RuntimeStatics s_runtimeState;
 
     QXLayerJson* _layout = nullptr;  // a child, owned by the tree
     eng::Label* _numberLabel = nullptr;

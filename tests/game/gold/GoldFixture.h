@@ -1,7 +1,7 @@
-// A running scene for the coin purse: the asset pack as the asset root, a
-// fresh user-defaults file, the recording audio backend with the coin sound
-// registered, a fresh progress manager and the countdown at 0:00. Counts
-// every "goldChanged" with the count it announced.
+// A running scene for the coin purse, in a fresh runtime: the asset pack as
+// the asset root, a fresh user-defaults file, the recording audio backend
+// with the coin sound registered. Records every "goldChanged" with the count
+// it announced.
 #pragma once
 
 #include <unistd.h>
@@ -39,34 +39,20 @@ protected:
         char pattern[] = "/tmp/tp-gold-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
-        previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
         eng::UserDefaults::instance().open(storePath());
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
         audio = backend.get();
         eng::AudioEngine::instance().setBackend(std::move(backend));
-        QXUtils::resetSoundState();
-        QXUtils::clearEffect();
         QXUtils::addEffect("sound/coin.wav");
-        ConfigManager::purgeSharedConfigManager();
-        Gold::resetState();
         watcher = eng::RefPtr<GoldWatcher>::adopt(new GoldWatcher());
         eng::NotificationCenter::instance().addObserver(watcher.get(), &GoldWatcher::onChanged,
                                                         Gold::kGoldChangedNotification);
     }
 
     void TearDown() override {
-        eng::NotificationCenter::instance().removeAllObservers(watcher.get());
         watcher = nullptr;
         SceneFixture::TearDown();
-        eng::AutoreleasePool::instance().drain();
-        Gold::resetState();
-        ConfigManager::purgeSharedConfigManager();
-        QXUtils::clearEffect();
-        QXUtils::resetSoundState();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::UserDefaults::instance().close();
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
         std::error_code error;
         std::filesystem::remove_all(dir, error);
     }
@@ -105,7 +91,6 @@ protected:
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 
     std::string dir;
-    std::string previousRoot;
     eng::RecordingAudioBackend* audio = nullptr;
     eng::RefPtr<GoldWatcher> watcher;
 };
