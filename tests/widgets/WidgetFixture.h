@@ -1,8 +1,8 @@
 // Scene fixture for the shared widgets: a running scene on the manual clock
 // (SceneFixture), pictures from tests/fixtures/widgets, a fresh user-defaults
 // file (mute settings), a recording audio backend, a recording host as the
-// channel's host (quit requests), and the process-wide sound, channel and
-// menu-key state reset around every test.
+// channel's host (quit requests), and the process-wide sound and channel
+// state reset around every test.
 #pragma once
 
 #include <unistd.h>
@@ -21,7 +21,6 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "tests/support/SceneFixture.h"
-#include "widgets/toolbar/VNToolbar.h"
 
 namespace tp::testing {
 
@@ -53,7 +52,6 @@ protected:
         QXUtils::resetSoundState();
         QXUtils::resetChannelState();
         QXUtils::resetClickTimes();
-        VNToolbar::resetMenuKeyTime();
         QXUtils::setHost(&host);
         listener = eng::RefPtr<WidgetListener>(eng::createAutoreleased<WidgetListener>());
     }

@@ -142,7 +142,14 @@ void VNModalDialog::fadeOutTick(float dt) {
 
 bool VNModalDialog::touchBegan(eng::Touch* touch, void*) {
     if (!touch || !enabled || !QXUtils::isVisibleInParent(this)) return false;
-    if (_content->containsTouchLocation(touch)) return false;
+    if (_content->containsTouchLocation(touch)) {
+        // The content handles it while showing. While closing it is disabled
+        // but still on screen: the touch is taken here, so it cannot reach
+        // what lies under the leaving pop-up; it is no click.
+        if (_content->isEnabled()) return false;
+        maybeClick = false;
+        return true;
+    }
     // A possible click, measured from here like any framework node's.
     touchBeganLocation = lastTouchLocation = directionChangeLocation = touch->getLocation();
     touchBeganPoint = lastTouchPoint = parentPointOf(touch);

@@ -8,7 +8,8 @@
 // "click outside" callback. Touches inside the content go on to the content
 // (swallowing at -127) and its children. close() disables the content at
 // once, fades the mask out and hides the dialog 0.6 s later (removing it
-// after 0.7 s when asked); a show() in between is ignored.
+// after 0.7 s when asked); a show() in between is ignored, and touches on the
+// leaving content are swallowed without a click.
 //
 // Animation types: 1 pops in (0.5 -> 1.2 -> 0.8 -> 1 of the content's scale
 // in 0.4 s) and out (-> 1.3 -> 0.1 in 0.4 s); 2 grows with a back-out in
@@ -47,7 +48,8 @@ public:
     virtual void doCloseAnimation(int type);
     virtual bool initWithContent(QXBase* content);
     // Claims (and, swallowing, keeps from everything below) every touch
-    // outside the content while the dialog is visible and enabled.
+    // outside the content while the dialog is visible and enabled, and while
+    // closing also those on the content.
     bool touchBegan(eng::Touch* touch, void* event) override;
     virtual void show(VNModalDialogAnimationType type) { show(static_cast<int>(type)); }
     virtual void show(int type);

@@ -27,6 +27,11 @@ constexpr float kStep = kButton + VNPopupMenu::kDefaultButtonSpace;
 
 class ToolbarTest : public tp::testing::WidgetFixture {
 protected:
+    void SetUp() override {
+        WidgetFixture::SetUp();
+        VNToolbar::resetMenuKeyTime();
+    }
+
     // A popup menu as the games build it: framework sprites with anchor (0, 1),
     // all on the main button; a row (home, a tag with no item, camera) and a
     // column (music, album).
