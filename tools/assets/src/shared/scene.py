@@ -8,8 +8,9 @@ from tpassets import png
 from tpassets.sound import Tune
 from tpassets.plist import Real
 from sfx import SOUNDS as _FX
+from widget_art import ART as _WIDGET_ART
 
-ART = {}
+ART = dict(_WIDGET_ART)  # the snapshot frame (widget_art.py)
 REGIONS = {}
 
 
@@ -39,23 +40,6 @@ def _app_icon():
             '<g clip-path="url(#c)">' + D.stripes_bg(96, 96, "red", "cream", 24) + "</g>" +
             D.rrect(3, 3, 90, 90, 22, "none", 5) + D.animal("cat", 48, 56, 26))
     return D.doc(96, 96, body)
-
-
-@art("snapshotBg.png")
-def _snapshot_bg():
-    w, h = 1024, 768
-    g = ['<mask id="m"><rect width="%d" height="%d" fill="white"/><rect x="16" y="16" width="%d" height="%d" rx="18" fill="black"/></mask>'
-         % (w, h, w - 32, h - 16 - 130)]
-    g.append('<clipPath id="outer"><rect x="3" y="3" width="%d" height="%d" rx="24"/></clipPath>' % (w - 6, h - 6))
-    g.append('<g clip-path="url(#outer)"><g mask="url(#m)">%s</g></g>' % D.stripes_bg(w, h, "red", "red_dk", 64))
-    g.append(D.rrect(16, 16, w - 32, h - 146, 18, "none", 6))
-    g.append(D.rrect(3, 3, w - 6, h - 6, 24, "none", 6))
-    g.append(D.bunting(30, w - 120, 6, 14, 26))
-    g.append(D.circle(958, 42, 38, "gold", 6))
-    for i in range(12):
-        x = 60 + i * 82
-        g.append(D.circle(x, h - 65, 9, ["yellow", "white"][i % 2], 3))
-    return D.doc(w, h, "".join(g))
 
 
 # ------------------------------------------------------------------ toolbar, menu, snapshot buttons
