@@ -1,8 +1,8 @@
 // QXActionDelayTimeRandom: a delay whose length is drawn anew in [min, max)
 // (steps of 0.0001 s) every time it starts, so one object reused under a
-// repeat-forever waits a different time on each pass. Sequences and finite
-// repeats fix their length when built, so there the first draw counts for
-// their timing.
+// repeat waits a different time on each pass. The sequences, spawns, repeats
+// and eases around it follow the length it draws: the steps after it keep
+// their own durations.
 #pragma once
 
 #include "engine/actions/IntervalActions.h"

@@ -8,6 +8,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
@@ -20,6 +21,16 @@ int32_t QXBase::globalMovingTouchId = -1;
 QXBase* QXBase::toggleSelectedObj = nullptr;
 
 namespace {
+
+// No touch holds a node and no toggle is selected when a run starts or ends
+// (a derived class may reach the protected statics).
+struct TouchStatics : QXBase {
+    static void reset() {
+        globalMovingTouchId = -1;
+        toggleSelectedObj = nullptr;
+    }
+};
+eng::RuntimeStatics g_touchState("QXBase statics", eng::RuntimeRank::kFramework + 20, &TouchStatics::reset);
 
 constexpr const char* kLogTag = "QXUtils";
 
@@ -454,6 +465,12 @@ void QXBase::setEffect(bool on) {
     if (selectedFrameEffect) showSelectedFrame(on);
     if (colorEffect) setColor2(on ? effectColor : eng::Color3B::white());
     if (opacityEffect) setOpacity2(on ? effectOpacity : 255);
+}
+
+bool QXBase::isSelectedFrameSprite(const eng::Node* node) const {
+    for (const auto& s : selectedFrameSprites)
+        if (node && s.get() == node) return true;
+    return false;
 }
 
 void QXBase::showSelectedFrame(bool show) {

@@ -5,6 +5,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/nodes/Sprite.h"
@@ -49,20 +50,33 @@ void QXLayer::stopActionsAndCallbacks() { stopAllOf(this); }
 
 // ---- children -----------------------------------------------------------------------------
 
+namespace {
+void warnNullChild() { ENG_LOGW("layer", "addChild2: null child ignored"); }
+}  // namespace
+
 void QXLayer::addChild2(QXBase* child) {
-    if (!child || !child->nodeInstance()) return;
+    if (!child || !child->nodeInstance()) {
+        warnNullChild();
+        return;
+    }
     addChild(child->nodeInstance());
     resetSelectedFramePos();
 }
 
 void QXLayer::addChild2(QXBase* child, int zOrder) {
-    if (!child || !child->nodeInstance()) return;
+    if (!child || !child->nodeInstance()) {
+        warnNullChild();
+        return;
+    }
     addChild(child->nodeInstance(), zOrder);
     resetSelectedFramePos();
 }
 
 void QXLayer::addChild2(QXBase* child, int zOrder, int tag) {
-    if (!child || !child->nodeInstance()) return;
+    if (!child || !child->nodeInstance()) {
+        warnNullChild();
+        return;
+    }
     addChild(child->nodeInstance(), zOrder, tag);
     resetSelectedFramePos();
 }
@@ -212,8 +226,10 @@ QXBase* QXLayer::clone(bool withBehaviour, bool cloneSprites) {
         if (QXBase* base = convertToQXBase(child)) {
             if (QXBase* childCopy = base->clone(withBehaviour, cloneSprites))
                 copy->addChild2(childCopy, child->getZOrder(), child->getTag());
-        } else if (cloneSprites && typeid(*child) == typeid(eng::Sprite)) {
-            // Only plain sprites: labels and other sprite kinds are not copied.
+        } else if (cloneSprites && typeid(*child) == typeid(eng::Sprite) && !isSelectedFrameSprite(child)) {
+            // Only plain sprites: labels and other sprite kinds are not copied,
+            // nor the selection frame's corners (the copy's own frame came
+            // with its properties).
             auto* sprite = static_cast<eng::Sprite*>(child);
             eng::Sprite* spriteCopy = eng::Sprite::createWithTexture(sprite->getTexture());
             if (!spriteCopy) continue;

@@ -71,6 +71,16 @@ eng::Node* QXNodePList::liveMenu() {
     return menu.get();
 }
 
+void QXNodePList::removeSubNodes() {
+    eng::Node* container = getNodeInstance();
+    if (!container) return;
+    if (eng::Node* live = liveMenu()) container->removeChild(live, true);
+    menu.reset();
+    for (int index = 0; index < static_cast<int>(subSpriteKeys.size()); ++index) {
+        while (eng::Node* child = container->getChildByTag(index)) container->removeChild(child, true);
+    }
+}
+
 void QXNodePList::clearKeys() {
     subSpriteKeys.clear();
     rectKeys.clear();

@@ -72,6 +72,10 @@ public:
 
 protected:
     void clearKeys();
+    // Removes (with cleanup) the sub-nodes of the layout read last, the
+    // children tagged with one of its indexes, and the menu; other children
+    // of the container stay.
+    void removeSubNodes();
     // Steps 1 and 5 of reading a layout: clear the keys and load the file as a
     // dictionary; a missing or empty file removes the children, clears the
     // keys, logs and answers null.

@@ -164,9 +164,10 @@ void QXSprite::loadSpriteTexture(const std::string& file, bool async) {
 }
 
 void QXSprite::asyncLoadCallback(eng::Texture2D* texture) {
+    // Without a texture the sprite keeps its current image; an image that
+    // could not be loaded was logged where it failed.
     if (!texture) {
-        ENG_LOGW(kLogTag, "image '%s' could not be loaded; the sprite keeps its current image",
-                 spriteFileName.c_str());
+        if (spriteFileName.empty()) ENG_LOGW(kLogTag, "sprite without an image name keeps its current image");
         return;
     }
     const eng::Vec2 anchor = getAnchorPoint();

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/render/nodes/Animation.h"
+#include "engine/render/nodes/FrameAnimation.h"
 #include "engine/render/nodes/SpriteFrame.h"
 #include "host/QXUtils.h"
 
@@ -25,7 +25,7 @@ QXSpriteAni* QXSpriteAni::create(const std::string& file) {
     return sprite;
 }
 
-eng::Animation* QXSpriteAni::getAnimation() const { return animation.get(); }
+eng::FrameAnimation* QXSpriteAni::getAnimation() const { return animation.get(); }
 
 void QXSpriteAni::initAni(const std::string& prefix, int count, float delay, unsigned loops, bool restoreAtEnd,
                           int start, int digits) {
@@ -38,7 +38,7 @@ void QXSpriteAni::initAni(const std::string& prefix, int count, float delay, uns
     for (int i = 0; files && i < count; ++i) {
         eng::Texture2D* texture = cache.addImage(*files[i]);
         if (!texture) {
-            ENG_LOGW(kLogTag, "frame '%s' missing; the placeholder stands in", files[i]->c_str());
+            ENG_LOGD(kLogTag, "the placeholder stands in for frame '%s'", files[i]->c_str());
             texture = cache.addImage(kPlaceholderImage);
             if (!texture) continue;
         }
@@ -47,7 +47,7 @@ void QXSpriteAni::initAni(const std::string& prefix, int count, float delay, uns
     }
     QXUtils::deleteFileList(files, count);
 
-    eng::Animation* built = eng::Animation::create(frames, delay, loops);
+    eng::FrameAnimation* built = eng::FrameAnimation::create(frames, delay, loops);
     built->setRestoreOriginalFrame(restoreAtEnd);
     animation = built;
 }

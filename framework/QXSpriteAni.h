@@ -14,7 +14,7 @@
 
 namespace eng {
 class Action;
-class Animation;
+class FrameAnimation;
 }  // namespace eng
 
 class QXSpriteAni : public QXSprite {
@@ -28,7 +28,7 @@ public:
 
     void initAni(const std::string& prefix, int count, float delay, unsigned loops, bool restoreAtEnd, int start,
                  int digits);
-    eng::Animation* getAnimation() const;
+    eng::FrameAnimation* getAnimation() const;
     void playAni(bool forever, bool restoreFirst, bool reverse);
     // Tags the given action 1331 and runs it.
     void playAni(eng::Action* action, bool restoreFirst);
@@ -36,5 +36,5 @@ public:
     void restoreToOriginalFrame();
 
 protected:
-    eng::RefPtr<eng::Animation> animation;
+    eng::RefPtr<eng::FrameAnimation> animation;
 };

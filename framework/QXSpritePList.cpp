@@ -13,6 +13,9 @@ QXSpritePList* QXSpritePList::create(const std::string& file, bool lazy) {
 }
 
 bool QXSpritePList::initFromPListFile(const std::string& file, bool lazy) {
+    // The sprite's own children (its selection frame) stay; those of the
+    // layout read before go, as in the layer form.
+    removeSubNodes();
     const eng::PlistValue root = readLayoutRoot(file);
     if (root.isNull()) return false;
     loadLazySpriteTexture();

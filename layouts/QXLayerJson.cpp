@@ -207,9 +207,15 @@ eng::Node* QXLayerJson::readJsonNode(const cJSON* json, eng::Node* node) {
     for (const cJSON* entry = count ? children->child : nullptr; entry; entry = entry->next) {
         eng::Node* child = createJsonNode(entry);
         if (!child) continue;
+        // Placed before it is added: a scroll view shows its first page when it
+        // enters a running scene, from the start position it has then.
+        const eng::Vec2 placed(size.width * anchor.x + child->getPositionX(), size.height * anchor.y + child->getPositionY());
+        if (auto* scroll = dynamic_cast<QXScrollLayer*>(child)) {
+            scroll->moveStartTo(placed);
+        } else {
+            child->setPosition(placed);
+        }
         node->addChild(child, child->getZOrder(), child->getTag());
-        child->setPosition(size.width * anchor.x + child->getPositionX(),
-                           size.height * anchor.y + child->getPositionY());
         if (QXBase* base = QXBase::convertToQXBase(child)) base->saveCurrentPosition();
         if (!first) first = child;
     }
@@ -289,6 +295,8 @@ void QXLayerJson::applyKindOptions(const cJSON* options, eng::Node*& node, int c
             node = createJsonNodeByType(code, nullptr, nullptr, Json_getInt(options, "direction", 2) != 1);
             auto* scroll = dynamic_cast<QXScrollLayer*>(node);
             if (!scroll) break;
+            // Placed by its anchor point, as panels are.
+            scroll->setIgnoreAnchorPointForPosition(false);
             scroll->setContentSize({width, height});
             if (Json_getBool(options, "editorClipAble", false)) scroll->setClipArea(eng::Rect(0, 0, 0, 0), false);
             scroll->setPageMode(code == kJsonNodePageView);

@@ -41,8 +41,21 @@ Sequence::Sequence(const std::vector<IntervalAction*>& steps) : IntervalAction(t
     for (auto* s : _steps) {
         s->retain();
         _starts.push_back(at);
+        _lengths.push_back(s->getDuration());
         at += s->getDuration();
     }
+}
+
+void Sequence::refit(std::size_t index) {
+    const float length = _steps[index]->getDuration();
+    if (length == _lengths[index]) return;
+    _lengths[index] = length;
+    float at = _starts[index];
+    for (std::size_t i = index; i < _steps.size(); ++i) {
+        _starts[i] = at;
+        at += _lengths[i];
+    }
+    setDuration(at);
 }
 
 Sequence::~Sequence() {
@@ -83,33 +96,42 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     const float now = t * _duration;
     const unsigned generation = _generation;
+    // The end, unless a step reached on the way made the sequence longer.
+    auto ended = [&] { return t >= 1.0f && now + kEps >= _duration; };
     while (_running && _current < _steps.size()) {
         IntervalAction* step = _steps[_current];
-        const float start = _starts[_current];
-        const float length = step->getDuration();
         // A step is reached when the time passes its start; the first step is
         // reached at once.
-        if (_current > 0 && now + kEps < start && t < 1.0f) break;
+        if (_current > 0 && now + kEps < _starts[_current] && !ended()) break;
         if (!_currentStarted) {
             step->startWithTarget(_target);
             _currentStarted = true;
+            refit(_current);
         }
+        const float start = _starts[_current];
+        const float length = _lengths[_current];
         // Progress past either end (an overshooting ease) carries the first
         // or the last step past its end too, so that moves extrapolate.
         const bool last = _current + 1 == _steps.size();
         if (t > 1.0f && last && length > 0.0f) {
             step->update((now - start) / length);
+            if (_running && _generation == generation) refit(_current);
             break;
         }
-        const bool finished = t >= 1.0f || now + kEps >= start + length;
-        if (!finished) {
+        if (!ended() && now + kEps < start + length) {
             float local = length > 0.0f ? (now - start) / length : 1.0f;
             if (!(t < 0.0f && _current == 0)) local = std::clamp(local, 0.0f, 1.0f);
             step->update(local);
+            if (_running && _generation == generation) refit(_current);
             break;
         }
         step->update(1.0f);
         if (!_running || _generation != generation) return;  // stopped (or run again) from inside the step
+        if (step->getDuration() != length && !ended()) {
+            // It grew on reaching its end (a step of its own started): not done yet.
+            refit(_current);
+            continue;
+        }
         if (step->isRunning()) step->stop();
         ++_current;
         _currentStarted = false;
@@ -138,6 +160,12 @@ void Spawn::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     _finished.assign(_parts.size(), false);
     for (auto* p : _parts) p->startWithTarget(target);
+    refit();
+}
+
+void Spawn::refit() {
+    const float longest = longestDuration(_parts);
+    if (longest != _duration) setDuration(longest);
 }
 
 void Spawn::stop() {
@@ -150,6 +178,8 @@ void Spawn::stop() {
 void Spawn::update(float t) {
     const float now = t * _duration;
     const unsigned generation = _generation;
+    // The end, unless a part made the spawn longer on the way.
+    auto ended = [&] { return t >= 1.0f && now + kEps >= _duration; };
     for (std::size_t i = 0; i < _parts.size() && _running && _generation == generation; ++i) {
         if (_finished[i]) continue;
         IntervalAction* p = _parts[i];
@@ -160,20 +190,36 @@ void Spawn::update(float t) {
             // A shorter part holds its end from here on.
             p->update(1.0f);
             if (!_running || _generation != generation) return;
+            if (p->getDuration() != length) {
+                refit();  // it grew on reaching its end: not done yet
+                continue;
+            }
             _finished[i] = true;
             if (p->isRunning()) p->stop();
             continue;
         }
         // The longest parts follow the progress as given, so eases may overshoot.
-        p->update(t >= 1.0f && t <= 1.0f + kEps ? 1.0f : local);
+        p->update(ended() && t <= 1.0f + kEps ? 1.0f : local);
+        if (!_running || _generation != generation) return;
+        refit();
     }
 }
 
 // --- Repeat ---
 
 Repeat::Repeat(IntervalAction* inner, unsigned times)
-    : IntervalAction(inner->getDuration() * static_cast<float>(times)), _inner(inner), _times(times) {
+    : IntervalAction(inner->getDuration() * static_cast<float>(times)),
+      _inner(inner),
+      _times(times),
+      _length(inner->getDuration()) {
     _inner->retain();
+}
+
+void Repeat::refit() {
+    const float length = _inner->getDuration();
+    if (length == _length) return;
+    _length = length;
+    setDuration(_passStart + length * static_cast<float>(_times - _completed));
 }
 
 Repeat::~Repeat() { _inner->release(); }
@@ -189,7 +235,10 @@ Repeat* Repeat::create(IntervalAction* inner, unsigned times) {
 void Repeat::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     _completed = 0;
+    _passStart = 0.0f;
     if (_times > 0) _inner->startWithTarget(target);
+    _length = _inner->getDuration();
+    setDuration(_length * static_cast<float>(_times));
 }
 
 void Repeat::stop() {
@@ -199,17 +248,29 @@ void Repeat::stop() {
 
 void Repeat::update(float t) {
     if (_times == 0) return;
-    const float passes = t >= 1.0f ? static_cast<float>(_times) : t * static_cast<float>(_times);
+    const float now = t * _duration;
     const unsigned generation = _generation;
-    while (_running && _completed < _times && passes + kEps >= static_cast<float>(_completed + 1)) {
+    // The end, unless a pass made the repeat longer on the way.
+    auto ended = [&] { return t >= 1.0f && now + kEps >= _duration; };
+    while (_running && _completed < _times && (ended() || now + kEps >= _passStart + _length)) {
+        const float length = _length;
         _inner->update(1.0f);
         if (!_running || _generation != generation) return;
+        if (_inner->getDuration() != length && !ended()) {
+            refit();  // it grew on reaching its end: this pass goes on
+            continue;
+        }
         if (_inner->isRunning()) _inner->stop();
         ++_completed;
-        if (_completed < _times) _inner->startWithTarget(_target);
+        _passStart += length;
+        if (_completed < _times) {
+            _inner->startWithTarget(_target);
+            refit();
+        }
     }
     if (_running && _completed < _times) {
-        _inner->update(std::clamp(passes - static_cast<float>(_completed), 0.0f, 1.0f));
+        _inner->update(_length > 0.0f ? std::clamp((now - _passStart) / _length, 0.0f, 1.0f) : 1.0f);
+        if (_running && _generation == generation) refit();
     }
 }
 

@@ -37,8 +37,14 @@ public:
 
 private:
     explicit Sequence(const std::vector<IntervalAction*>& steps);
+    // A step whose length changed (one that draws its length when it starts,
+    // or holds such a step) keeps it: the later steps move and the sequence
+    // grows or shrinks by the difference.
+    void refit(std::size_t index);
+
     std::vector<IntervalAction*> _steps;
     std::vector<float> _starts;
+    std::vector<float> _lengths;
     std::size_t _current = 0;   // first step not finished
     bool _currentStarted = false;
 };
@@ -55,6 +61,7 @@ public:
 
 private:
     explicit Spawn(const std::vector<IntervalAction*>& parts);
+    void refit();  // the spawn lasts as long as its longest part, as it is now
     std::vector<IntervalAction*> _parts;
     std::vector<bool> _finished;
 };
@@ -70,9 +77,15 @@ public:
 
 private:
     Repeat(IntervalAction* inner, unsigned times);
+    // Each pass lasts as long as the inner action does on that pass; the
+    // passes still to come are counted at its current length.
+    void refit();
+
     IntervalAction* _inner;
     unsigned _times;
     unsigned _completed = 0;
+    float _passStart = 0.0f;  // when the current pass began
+    float _length = 0.0f;     // the inner length the timing was last fitted to
 };
 
 class RepeatForever : public Action {

@@ -130,6 +130,9 @@ EaseAction* EaseAction::createBezier(IntervalAction* inner, float a, float b, fl
 void EaseAction::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     _inner->startWithTarget(target);
+    // The curve spans the inner action as long as it is, also when its
+    // length is drawn when it starts or changes while it runs.
+    setDuration(_inner->getDuration());
 }
 
 void EaseAction::stop() {
@@ -140,6 +143,7 @@ void EaseAction::stop() {
 void EaseAction::update(float t) {
     // The end values are exact whatever the curve's rounding.
     _inner->update(t >= 1.0f && _type != EaseType::Bezier ? 1.0f : applyEase(_type, t, _params));
+    if (_running && _inner->getDuration() != _duration) setDuration(_inner->getDuration());
 }
 
 }  // namespace eng

@@ -72,7 +72,8 @@ void setStderrLogLevel(LogLevel minimum) {
 }
 
 LogCapture::LogCapture() {
-    _previous = setLogSink([this](LogLevel, std::string_view tag, std::string_view text) {
+    _previous = setLogSink([this](LogLevel level, std::string_view tag, std::string_view text) {
+        ++_counts[static_cast<int>(level)];
         _text.append(tag);
         _text.append(": ");
         _text.append(text);

@@ -34,10 +34,18 @@ public:
 
     const std::string& text() const { return _text; }
     bool contains(std::string_view needle) const { return _text.find(needle) != std::string::npos; }
-    void clear() { _text.clear(); }
+    // Lines captured at the level.
+    int count(LogLevel level) const { return _counts[static_cast<int>(level)]; }
+    // Lines captured at any level.
+    int lines() const { return _counts[0] + _counts[1] + _counts[2] + _counts[3]; }
+    void clear() {
+        _text.clear();
+        _counts[0] = _counts[1] = _counts[2] = _counts[3] = 0;
+    }
 
 private:
     std::string _text;
+    int _counts[4] = {};
     LogSink _previous;
 };
 

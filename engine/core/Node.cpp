@@ -6,6 +6,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/ActionManager.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
@@ -57,9 +58,13 @@ void Node::addChild(Node* child) { addChild(child, child ? child->_zOrder : 0, c
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->_tag : kInvalidTag); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-    assert(child && "addChild: child is null");
+    if (!child) {
+        // Usually an asset that failed to load, which was logged where it failed.
+        ENG_LOGW("node", "addChild: null child ignored");
+        return;
+    }
     assert(child != this && "addChild: a node cannot be its own child");
-    if (!child || child == this) return;
+    if (child == this) return;
     assert(!child->_parent && "addChild: child already has a parent");
     if (child->_parent) return;
     child->retain();

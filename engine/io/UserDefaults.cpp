@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 
@@ -94,12 +95,12 @@ std::string doubleToText(double value) {
 
 }  // namespace
 
-UserDefaults& UserDefaults::instance() {
-    // Never destroyed: a destructor running among the static destructors could
-    // log after the log itself is gone. The platform calls close() at exit.
-    static UserDefaults* defaults = new UserDefaults;
-    return *defaults;
-}
+namespace {
+// After the files it lives in: its destructor commits and closes the store.
+RuntimeSlot<UserDefaults> g_defaults("UserDefaults", RuntimeRank::kFiles + 10);
+}  // namespace
+
+UserDefaults& UserDefaults::instance() { return g_defaults.get(); }
 
 UserDefaults::UserDefaults() = default;
 
@@ -130,6 +131,11 @@ bool UserDefaults::open(const std::string& path) {
     return false;
 }
 
+void UserDefaults::setBusyTimeout(int milliseconds) {
+    _busyTimeoutMs = milliseconds < 0 ? 0 : milliseconds;
+    if (_db) sqlite3_busy_timeout(_db, _busyTimeoutMs);
+}
+
 bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
     int code = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -139,7 +145,7 @@ bool UserDefaults::openDatabase(const std::string& path, bool* corrupt) {
     }
     sqlite3_extended_result_codes(_db, 1);
     // Another process (an old instance still shutting down) may hold the file briefly.
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, _busyTimeoutMs);
     // Check before anything below writes: switching the journal mode or adding
     // the table would change a damaged file that is to be set aside as found.
     if (!checkHealth(path, corrupt)) return false;

@@ -36,10 +36,13 @@ namespace eng {
 class UserDefaults {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
+    // How long opening or flushing waits for a lock another connection holds
+    // (an old instance still shutting down) before it gives up.
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
 
     // The game's store; opens FileUtils' writable path + kFileName on first use.
-    // It lives until the process ends and is not destroyed, so the orderly
-    // shutdown must call close() for sets that no flush followed.
+    // The runtime (engine/base/Runtime.h) destroys it, and so commits what no
+    // flush followed, when it ends.
     static UserDefaults& instance();
 
     UserDefaults();
@@ -54,6 +57,9 @@ public:
     // default location.
     void close();
     bool isOpen() const { return _opened; }
+    // The lock wait of the files opened from now on, and of the open one.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return _busyTimeoutMs; }
     // The file in use; empty when closed or running in memory.
     const std::string& path() const { return _path; }
 
@@ -87,6 +93,7 @@ private:
 
     sqlite3* _db = nullptr;
     bool _opened = false;
+    int _busyTimeoutMs = kDefaultBusyTimeoutMs;
     std::string _path;
     std::map<std::string, Value, std::less<>> _values;
     std::set<std::string, std::less<>> _dirty;

@@ -49,7 +49,7 @@ Image* Image::decodeData(const uint8_t* bytes, size_t size, const std::string& n
 Image* Image::decodeFile(const std::string& fullPath) {
     std::vector<uint8_t> bytes;
     if (fullPath.empty() || !readWholeFile(fullPath, bytes)) {
-        ENG_LOGD(kTag, "cannot read image file '%s'", fullPath.c_str());
+        ENG_LOGW(kTag, "cannot read image file '%s'", fullPath.c_str());
         return nullptr;
     }
     return decodeData(bytes.data(), bytes.size(), fullPath);
@@ -83,22 +83,22 @@ Image* Image::createWithPixels(int width, int height, const uint8_t* rgba, bool 
 
 bool Image::initWithData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
     if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
-        ENG_LOGD(kTag, "empty image data '%s'", nameForLog.c_str());
+        ENG_LOGW(kTag, "empty image data '%s'", nameForLog.c_str());
         return false;
     }
     std::lock_guard<std::mutex> lock(stbMutex());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) {
-        ENG_LOGD(kTag, "not a PNG or JPEG image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
+        ENG_LOGW(kTag, "not a PNG or JPEG image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
         return false;
     }
     if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
-        ENG_LOGD(kTag, "image '%s' has an unsupported size %dx%d", nameForLog.c_str(), w, h);
+        ENG_LOGW(kTag, "image '%s' has an unsupported size %dx%d", nameForLog.c_str(), w, h);
         return false;
     }
     unsigned char* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
     if (!decoded) {
-        ENG_LOGD(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
+        ENG_LOGW(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
         return false;
     }
     _width = w;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -21,7 +22,14 @@ namespace eng {
 namespace {
 
 constexpr const char* kTag = "render";
-Renderer* g_current = nullptr;
+
+struct CurrentRenderer {
+    Renderer* renderer = nullptr;
+};
+RuntimeSlot<CurrentRenderer> g_current("Renderer::current", RuntimeRank::kRender + 30);
+// The renderer whose context the render device is attached to: GL state of
+// the thread, so it outlives runtimes.
+Renderer* g_attached = nullptr;
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
@@ -86,15 +94,25 @@ GLuint compileShader(GLenum type, const char* source) {
 
 }  // namespace
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() {
+    CurrentRenderer* slot = g_current.find();
+    return slot ? slot->renderer : nullptr;
+}
+
+bool Renderer::makeCurrent() {
+    if (!_ready || !_context.makeCurrent()) return false;
+    RenderDevice::attach();
+    g_attached = this;
+    if (CurrentRenderer* slot = g_current.find()) slot->renderer = this;
+    return true;
+}
 
 Renderer::Renderer(GLContext& context, const RendererOptions& options) : _context(context), _options(options) {
     _options.maxBatchVertices = std::clamp<size_t>(_options.maxBatchVertices, 4, 65536);
     _ready = _context.makeCurrent();  // init() below already uses the guarded state setters
     if (_ready) _ready = init();
     if (_ready) {
-        RenderDevice::attach();
-        g_current = this;
+        makeCurrent();
     }
 }
 
@@ -105,8 +123,9 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
     }
-    if (g_current == this) {
-        g_current = nullptr;
+    if (CurrentRenderer* slot = g_current.find(); slot && slot->renderer == this) slot->renderer = nullptr;
+    if (g_attached == this) {
+        g_attached = nullptr;
         RenderDevice::detach();
     }
 }
@@ -235,11 +254,29 @@ void Renderer::setState(Texture2D* texture, BlendFunc blend, size_t vertexCount)
     }
 }
 
+void Renderer::mipmapIfMinified(Texture2D* texture, const Vertex& o, const Vertex& a, const Vertex& b) {
+    if (!texture || !texture->mipmapsPending()) return;
+    const float halfW = float(_viewport[2]) * 0.5f, halfH = float(_viewport[3]) * 0.5f;
+    const float tw = float(texture->pixelsWide()), th = float(texture->pixelsHigh());
+    auto ratio = [&](const Vertex& p) {
+        const float dx = p.x - o.x, dy = p.y - o.y;
+        const float sx = (_projection.a * dx + _projection.c * dy) * halfW;
+        const float sy = (_projection.b * dx + _projection.d * dy) * halfH;
+        const float texels = std::hypot((p.u - o.u) * tw, (p.v - o.v) * th);
+        return texels > 0 ? std::hypot(sx, sy) / texels : 1.0f;
+    };
+    if (std::min(ratio(a), ratio(b)) < Texture2D::kMipmapBelow) {
+        flush();  // the batch so far was drawn with the old filter
+        texture->ensureMipmaps();
+    }
+}
+
 void Renderer::drawQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) { drawQuads(texture, blend, &quad, 1); }
 
 void Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
     if (!_ready || count == 0) return;
     if (texture && !texture->name()) return;  // nothing uploadable: draw nothing rather than a white box
+    mipmapIfMinified(texture, quads[0].bl, quads[0].br, quads[0].tl);
     for (size_t i = 0; i < count; ++i) {
         setState(texture, blend, 4);
         auto base = uint16_t(_vertices.size());
@@ -263,6 +300,8 @@ void Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* 
         return;
     }
     if (texture && !texture->name()) return;
+    if (indexCount >= 3 && indices[0] < vertexCount && indices[1] < vertexCount && indices[2] < vertexCount)
+        mipmapIfMinified(texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
     setState(texture, blend, vertexCount);
     auto base = uint16_t(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);

@@ -55,8 +55,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer of the GL thread, for render passes outside the frame; null before one exists.
+    // The renderer of the current runtime, for render passes outside the
+    // frame: the one made or made current last in it; null before that.
     static Renderer* current();
+    // Makes the context current on this thread and this the renderer of the
+    // current runtime (a renderer that outlives runtimes, as the tests' shared
+    // one does, is made current again in each). False when the context fails.
+    bool makeCurrent();
 
     bool isReady() const { return _ready; }
     GLContext& context() { return _context; }
@@ -128,6 +133,9 @@ private:
     bool init();
     bool buildProgram(Program& program, const char* vertex, const char* fragment);
     void setState(Texture2D* texture, BlendFunc blend, size_t vertexCount);
+    // Gives the texture mipmaps when the edges o-a and o-b cover fewer screen
+    // pixels than Texture2D::kMipmapBelow per texel.
+    void mipmapIfMinified(Texture2D* texture, const Vertex& o, const Vertex& a, const Vertex& b);
     void applyScissor();
 
     GLContext& _context;

@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -92,8 +95,52 @@ void Texture2D::setAliased(bool aliased) {
     RenderDevice::invalidateTextureBinding();
     glBindTexture(GL_TEXTURE_2D, _name);
     GLint filter = aliased ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    GLint minFilter = aliased ? GL_NEAREST : _mipmaps == Mipmaps::Made ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+void Texture2D::setContentScale(float scale) {
+    if (std::isfinite(scale) && scale > 0) _contentScale = scale;
+}
+
+bool Texture2D::mipmapsAllowed(int width, int height, bool npotExtension) {
+    if (width <= 0 || height <= 0) return false;
+    auto pow2 = [](int n) { return (n & (n - 1)) == 0; };
+    return npotExtension || (pow2(width) && pow2(height));
+}
+
+namespace {
+bool hasNpotExtension() {
+    static const bool has = [] {
+        const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        return ext && std::strstr(ext, "GL_OES_texture_npot") != nullptr;
+    }();
+    return has;
+}
+}  // namespace
+
+bool Texture2D::ensureMipmaps() {
+    if (_mipmaps != Mipmaps::None) return _mipmaps == Mipmaps::Made;
+    if (!RenderDevice::isGLThread() || !name()) return false;
+    if (_rowsBottomUp || !mipmapsAllowed(_width, _height, hasNpotExtension())) {
+        // Render targets change every frame; a chain built once would go stale.
+        _mipmaps = Mipmaps::Refused;
+        return false;
+    }
+    RenderDevice::invalidateTextureBinding();
+    glBindTexture(GL_TEXTURE_2D, _name);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // an earlier call's error must not be taken for ours
+    glGenerateMipmap(GL_TEXTURE_2D);
+    if (glGetError() != GL_NO_ERROR) {
+        ENG_LOGD("texture", "no mipmaps for a %dx%d texture", _width, _height);
+        _mipmaps = Mipmaps::Refused;
+        return false;
+    }
+    _mipmaps = Mipmaps::Made;
+    if (!_aliased) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    return true;
 }
 
 }  // namespace eng

@@ -1,6 +1,10 @@
 #include "engine/render/TextureCache.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -11,10 +15,11 @@ namespace {
 constexpr const char* kTag = "textures";
 }
 
-TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
-}
+namespace {
+RuntimeSlot<TextureCache> g_textures("TextureCache", RuntimeRank::kRender);
+}  // namespace
+
+TextureCache& TextureCache::instance() { return g_textures.get(); }
 
 TextureCache::TextureCache() = default;
 
@@ -38,13 +43,50 @@ std::string TextureCache::keyForPath(const std::string& path) const {
     return FileUtils::instance().fullPathForFilename(path);
 }
 
+float TextureCache::variantScaleForViewScale(float viewScale) {
+    return std::isfinite(viewScale) && viewScale > kHighResAbove ? 2.0f : 1.0f;
+}
+
+std::string TextureCache::variantName(const std::string& name, float scale) {
+    if (scale != 2.0f) return name;
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+void TextureCache::setContentScale(float scale) {
+    _fixedScale = scale == 1.0f || scale == 2.0f ? scale : 0.0f;
+}
+
+float TextureCache::contentScale() const {
+    float fixed = _fixedScale;
+    if (fixed > 0) return fixed;
+    // The view is set once at start-up, before any loader thread runs.
+    return variantScaleForViewScale(Director::instance().getView().getScaleX());
+}
+
+std::string TextureCache::resolveVariant(const std::string& path, float* scale) const {
+    *scale = 1.0f;
+    const float wanted = contentScale();
+    if (wanted != 1.0f) {
+        std::string variant = variantName(path, wanted);
+        FileUtils& files = FileUtils::instance();
+        if (files.exists(variant)) {
+            *scale = wanted;
+            return files.fullPathForFilename(variant);
+        }
+    }
+    return keyForPath(path);
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) { return lookUpOrLoad(path, false); }
 
 Texture2D* TextureCache::retainImage(const std::string& path) { return lookUpOrLoad(path, true); }
 
 Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCaller) {
     if (path.empty()) {
-        ENG_LOGD(kTag, "empty image name");
+        ENG_LOGW(kTag, "empty image name");
         return nullptr;
     }
     std::string key = keyForPath(path);
@@ -58,14 +100,15 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     }
     // Decoding happens outside the lock so a worker and the main thread can
     // both load; if both load the same file the first one filed wins.
-    Image* image = Image::decodeFile(key);
-    if (!image) {
-        ENG_LOGD(kTag, "no texture for '%s'", path.c_str());
-        return nullptr;
-    }
+    // A file that cannot be read or decoded was logged by the decoder.
+    float scale = 1.0f;
+    std::string file = resolveVariant(path, &scale);
+    Image* image = Image::decodeFile(file);
+    if (!image) return nullptr;
     Texture2D* texture = Texture2D::newWithImage(image);
     image->release();
     if (!texture) return nullptr;
+    texture->setContentScale(scale);
     std::lock_guard<std::mutex> lock(_mutex);
     auto [it, inserted] = _textures.try_emplace(key, texture);
     // The map holds the new texture now; its first reference becomes the
@@ -77,7 +120,9 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     return it->second.get();
 }
 
-Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) { return addImage(image, key, 1.0f); }
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, float scale) {
     if (!image || key.empty()) {
         ENG_LOGD(kTag, "addImage: no image or empty key");
         return nullptr;
@@ -87,6 +132,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (it != _textures.end()) return it->second.get();
     Texture2D* texture = Texture2D::newWithImage(image);
     if (!texture) return nullptr;
+    texture->setContentScale(scale);
     _textures.emplace(key, texture);
     texture->release();
     return texture;
@@ -101,6 +147,7 @@ void TextureCache::addImageAsync(const std::string& path, Ref* target, Callback 
     }
     auto request = std::make_unique<Request>();
     request->key = key;
+    if (!key.empty()) request->file = resolveVariant(path, &request->scale);
     request->target = target;
     request->callback = std::move(callback);
     {
@@ -122,9 +169,9 @@ void TextureCache::workerLoop() {
         if (_stopping) return;
         Request* request = _toDecode.front();
         _toDecode.pop_front();
-        std::string key = request->key;
+        std::string file = request->file;
         lock.unlock();
-        Image* image = key.empty() ? nullptr : Image::decodeFile(key);
+        Image* image = file.empty() ? nullptr : Image::decodeFile(file);
         lock.lock();
         request->image = image;
         request->done = true;
@@ -144,13 +191,13 @@ int TextureCache::pumpAsyncLoads() {
         }
         Texture2D* texture = nullptr;
         if (request->image) {
-            texture = addImage(request->image, request->key);
+            texture = addImage(request->image, request->key, request->scale);
             request->image->release();
             request->image = nullptr;
         } else if (!request->key.empty()) {
-            // Another request may have loaded it meanwhile; otherwise it is unreadable.
+            // Another request may have loaded it meanwhile; otherwise it is
+            // unreadable, which the decoder logged.
             texture = textureForKey(request->key);
-            if (!texture) ENG_LOGD(kTag, "background load failed for '%s'", request->key.c_str());
         }
         if (request->callback) request->callback(texture);
         ++delivered;

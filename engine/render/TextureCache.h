@@ -25,8 +25,21 @@
 //
 // The frame drawer pumps the background loads once per frame before drawing;
 // tests call pumpAsyncLoads() themselves.
+//
+// Content scale: the pack holds each picture at the design size
+// ("button/home.png") and most of them also at twice that
+// ("button/home@2x.png", same folder, "@2x" before the extension). A load
+// picks the variant that fits the window: with the view's scale s (window
+// pixels per design point), s above kHighResAbove picks "@2x" when it exists,
+// otherwise the design-size file is used. The texture remembers its content
+// scale, so its content size, sprite rects, sheet frames and atlas regions stay
+// in design points: layouts, sheets and callers do not change. The key is the
+// design-size file's full path in both cases. setContentScale() fixes the
+// scale (tools, tests); 0 follows the director's view. A texture already
+// cached is answered as loaded; drop textures after changing the scale.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -67,6 +80,22 @@ public:
 
     Texture2D* textureForKey(const std::string& key) const;
 
+    // Views up to this scale draw the design-size pictures (at most 25 %
+    // blown up); above it the "@2x" ones, which are then drawn at 0.625 or
+    // more of their pixels, the range linear filtering handles.
+    static constexpr float kHighResAbove = 1.25f;
+    // The variant scale for a view scale: 1 or 2.
+    static float variantScaleForViewScale(float viewScale);
+    // "dir/name.png" -> "dir/name@2x.png" for scale 2; the name itself for 1.
+    static std::string variantName(const std::string& name, float scale);
+    // 0 (the default) follows the director's view; 1 or 2 fixes it.
+    void setContentScale(float scale);
+    // The variant scale loads use now.
+    float contentScale() const;
+    // The file a load of `path` reads at the current content scale, and that
+    // file's scale: the variant when it exists, else the path itself at 1.
+    std::string resolveVariant(const std::string& path, float* scale) const;
+
     // Any thread. Like addImage(path) and textureForKey(), but the texture
     // comes with one reference for the caller, taken under the cache's lock;
     // give it back with releaseRetained(). Null (nothing retained) when
@@ -90,6 +119,8 @@ public:
 private:
     struct Request {
         std::string key;
+        std::string file;   // the variant read for the key
+        float scale = 1.0f;  // its content scale
         RefPtr<Ref> target;
         Callback callback;
         Image* image = nullptr;  // decoded, owned; set by the worker
@@ -97,6 +128,7 @@ private:
     };
 
     Texture2D* lookUpOrLoad(const std::string& path, bool retainForCaller);
+    Texture2D* addImage(Image* image, const std::string& key, float scale);
     Texture2D* findLocked(const std::string& key) const;
     void releaseDeferred();
     void workerLoop();
@@ -115,6 +147,7 @@ private:
     std::deque<Request*> _toDecode;
     std::thread _worker;
     bool _stopping = false;
+    std::atomic<float> _fixedScale{0.0f};
 };
 
 }  // namespace eng

@@ -92,6 +92,9 @@ public:
 
     float timeScale = 1.0f;
     float alpha = 1.0f;
+    // The caller's data for the entry; released when the entry is freed
+    // (after its dispose notification, or with the state).
+    std::shared_ptr<void> userData;
     // Seconds after the previous entry's start at which a queued entry starts.
     float delay() const { return _delay; }
     float mixDuration() const { return _mixDuration; }

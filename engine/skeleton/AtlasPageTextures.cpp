@@ -13,8 +13,9 @@ AtlasPageTextureHooks textureCacheAtlasPageHooks() {
         Texture2D* texture = TextureCache::instance().retainImage(page.path);
         if (!texture) return false;
         page.texture = texture;
-        page.width = static_cast<float>(texture->pixelsWide());
-        page.height = static_cast<float>(texture->pixelsHigh());
+        // In points: regions keep the atlas's coordinates whatever the page's pixel density.
+        page.width = texture->getContentSize().width;
+        page.height = texture->getContentSize().height;
         return true;
     };
     hooks.release = [](AtlasPage& page) {

@@ -1,5 +1,6 @@
 #include "game/config/CSVParse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,41 @@ std::string_view skipBlanks(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;
     return text.substr(i);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The power of ten of the first significant digit of a decimal number (digits,
+// an optional fraction, an optional exponent): 2 for "123.4", -3 for
+// "0.0012", -1 for "1e-1". Saturates far outside any floating-point range.
+long long decimalOrder(std::string_view number) {
+    constexpr long long kFar = 1'000'000'000;
+    std::size_t i = 0;
+    long long order = 0;
+    bool significant = false;
+    for (; i < number.size() && isDigit(number[i]); ++i) {
+        if (number[i] != '0' || significant) {
+            if (significant && order < kFar) ++order;
+            significant = true;
+        }
+    }
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        for (; i < number.size() && isDigit(number[i]); ++i) {
+            if (significant) continue;
+            if (number[i] != '0') significant = true;
+            if (order > -kFar) --order;
+        }
+    }
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        long long exponent = 0;
+        for (; i < number.size() && isDigit(number[i]); ++i) exponent = std::min(kFar, exponent * 10 + (number[i] - '0'));
+        order += negative ? -exponent : exponent;
+    }
+    return order;
 }
 
 }  // namespace
@@ -185,8 +221,7 @@ float CSVParse::toFloat(std::string_view cell) {
     if (error == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero, like strtof.
         std::string_view used(s.data(), static_cast<std::size_t>(end - s.data()));
-        bool tiny = used.find("e-") != std::string_view::npos || used.find("E-") != std::string_view::npos;
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        value = decimalOrder(used) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     }
     if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
         value = std::numeric_limits<double>::infinity();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "framework/QXActionDelayTimeRandom.h"
@@ -113,6 +116,89 @@ TEST_F(QXActionTest, RandomDelayUnderRepeatForeverWaitsAnewOnEachPass) {
     for (float d : durations) {
         EXPECT_GE(d, 0.5f);
         EXPECT_LT(d, 1.5f);
+    }
+}
+
+// A one-second step that notes the frames at which it starts and ends.
+class Probe : public eng::IntervalAction {
+public:
+    static Probe* create(const int* frame) {
+        auto* p = new Probe(frame);
+        p->autorelease();
+        return p;
+    }
+    void startWithTarget(eng::Node* target) override {
+        IntervalAction::startWithTarget(target);
+        starts.push_back(*_frame);
+    }
+    void update(float t) override {
+        if (t >= 1.0f) ends.push_back(*_frame);
+    }
+    std::vector<int> starts, ends;
+
+private:
+    explicit Probe(const int* frame) : IntervalAction(1.0f), _frame(frame) {}
+    const int* _frame;
+};
+
+// However long a random delay draws when it starts, the steps after it keep
+// their own durations, in every kind of container and when nested.
+TEST_F(QXActionTest, ARandomDelayNeverShortensTheStepsAfterIt) {
+    using eng::IntervalAction;
+    struct Case {
+        const char* what;
+        int passes;  // runs of the probe to watch
+        eng::Action* (*build)(IntervalAction* delay, IntervalAction* probe);
+    } cases[] = {
+        {"sequence", 1, [](IntervalAction* d, IntervalAction* p) -> eng::Action* { return eng::Sequence::create({d, p}); }},
+        {"sequence in a sequence", 1,
+         [](IntervalAction* d, IntervalAction* p) -> eng::Action* {
+             return eng::Sequence::create({eng::Sequence::create({d, p}), eng::DelayTime::create(0.5f)});
+         }},
+        {"repeat", 3,
+         [](IntervalAction* d, IntervalAction* p) -> eng::Action* {
+             return eng::Repeat::create(eng::Sequence::create({d, p}), 3);
+         }},
+        {"repeat forever", 4,
+         [](IntervalAction* d, IntervalAction* p) -> eng::Action* {
+             return eng::RepeatForever::create(eng::Sequence::create({d, p}));
+         }},
+        {"spawn", 1,
+         [](IntervalAction* d, IntervalAction* p) -> eng::Action* {
+             return eng::Spawn::create({eng::Sequence::create({d, p}), eng::DelayTime::create(0.2f)});
+         }},
+        {"ease", 1,
+         [](IntervalAction* d, IntervalAction* p) -> eng::Action* {
+             return eng::EaseAction::create(eng::Sequence::create({d, p}), eng::EaseType::Linear);
+         }},
+    };
+    for (long seed = 1; seed <= 4; ++seed) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            QXUtils::randomSeed(seed);
+            int frame = 0;
+            eng::Node* node = eng::Node::create();
+            scene->addChild(node);
+            QXActionDelayTimeRandom* delay = QXActionDelayTimeRandom::create(0.1f, 1.9f);
+            Probe* probe = Probe::create(&frame);
+            eng::RefPtr<eng::Ref> keepDelay(delay), keepProbe(probe);  // read after the action ends
+            node->runAction(c.build(delay, probe));
+            std::vector<float> drawn;  // the delay's draw before each pass of the probe
+            int lastStart = 0;
+            for (; frame < 60 * 20 && static_cast<int>(probe->ends.size()) < c.passes; ++frame) {
+                frames(1);
+                if (probe->starts.size() > drawn.size()) drawn.push_back(delay->getDuration());
+            }
+            ASSERT_EQ(static_cast<int>(probe->ends.size()), c.passes);
+            ASSERT_EQ(static_cast<int>(drawn.size()), c.passes);
+            for (int i = 0; i < c.passes; ++i) {
+                EXPECT_NEAR(probe->ends[i] - probe->starts[i], 60, 1) << "pass " << i << ": the step ran short";
+                // The delay before each pass waited what it drew.
+                EXPECT_NEAR(probe->starts[i] - lastStart, drawn[i] * 60.0f, 1.5f) << "pass " << i;
+                lastStart = probe->ends[i];
+            }
+            node->removeFromParent();
+        }
     }
 }
 

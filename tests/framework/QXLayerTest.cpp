@@ -2,6 +2,9 @@
 // rectangle, fades by depth, loading, cloning and the clip box.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
+#include "engine/base/Log.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXLayer.h"
@@ -45,6 +48,23 @@ TEST_F(QXLayerTest, ContentRectIsTheUnionOfFrameworkChildrenOnly) {
     layer->setPosition(100, 50);
     EXPECT_EQ(layer->getContentRectInWorld(), (eng::Rect{100, 50, 30, 15}));
     EXPECT_EQ(layer->getContentRectNotTransform(), (eng::Rect{0, 0, 30, 15}));
+}
+
+// A sprite whose image is missing comes back null; adding it is logged and
+// changes nothing, in every form.
+TEST_F(QXLayerTest, AddingAMissingSpriteLogsAndLeavesTheLayerAsItWas) {
+    QXLayer* layer = addLayer();
+    QXSprite* kept = square(layer, 0, 0);
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        eng::LogCapture log;
+        QXSprite* missing = QXSprite::create("absent.png");
+        if (form == 0) layer->addChild2(missing);
+        if (form == 1) layer->addChild2(missing, 2);
+        if (form == 2) layer->addChild2(missing, 2, 5);
+        EXPECT_EQ(log.count(eng::LogLevel::Warning), 2) << log.text();  // the image, the add
+        EXPECT_EQ(layer->getChildren(), (std::vector<eng::Node*>{kept}));
+    }
 }
 
 TEST_F(QXLayerTest, ALayerOfButtonsIsHitWhereItsChildrenAre) {
@@ -131,6 +151,35 @@ TEST_F(QXLayerTest, CloneCopiesFrameworkChildrenAndPlainSpritesOnlyWhenAsked) {
     ASSERT_NE(spriteCopy, nullptr);
     EXPECT_FLOAT_EQ(spriteCopy->getRotation(), 45.0f);
     EXPECT_EQ(spriteCopy->getZOrder(), 2);
+}
+
+// The selection frame belongs to the layer, not to its content: a copy with
+// its sprites has one frame, the one its own selection shows.
+TEST_F(QXLayerTest, CloningWithSpritesCopiesTheSelectionFrameOnce) {
+    QXLayer* layer = addLayer();
+    square(layer, 0, 0);
+    eng::Sprite* plain = eng::Sprite::create(kSquare);
+    layer->addChild(plain, 0, 9);
+    layer->setSelectedFrameEffect(true);
+    auto plainSprites = [](eng::Node* node) {
+        int n = 0;
+        for (eng::Node* child : node->getChildren())
+            if (typeid(*child) == typeid(eng::Sprite)) ++n;
+        return n;
+    };
+    for (bool selected : {true, false}) {
+        SCOPED_TRACE(selected);
+        layer->setIsSelected(selected);
+        ASSERT_EQ(plainSprites(layer), 5) << "the plain sprite and four corners";
+        auto* copy = dynamic_cast<QXLayer*>(layer->clone(false, true));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(plainSprites(copy), 5);
+        EXPECT_NE(copy->getChildByTag(9), nullptr);
+        int shownCorners = 0;
+        for (eng::Node* child : copy->getChildren())
+            if (typeid(*child) == typeid(eng::Sprite) && child->getTag() != 9 && child->isVisible()) ++shownCorners;
+        EXPECT_EQ(shownCorners, selected ? 4 : 0);
+    }
 }
 
 TEST_F(QXLayerTest, SetEnabledRecursesIntoFrameworkChildren) {

@@ -210,4 +210,35 @@ TEST_F(QXPListTest, AMenuItemAimedAtTheLayerThatHoldsItDoesNotKeepThatLayerAlive
     EXPECT_TRUE(watch.expired());  // no cycle through the item's callback
 }
 
+// Reading another layout into a sprite form leaves none of the old file's
+// sub-sprites or menu behind: look-ups find the new file's nodes only. The
+// sprite's own selection frame stays.
+TEST_F(QXPListTest, ReadingAnotherLayoutIntoTheSpriteFormReplacesItsSubSprites) {
+    QXSpritePList* root = QXSpritePList::create("layout.plist", false);
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    root->convertSpriteToMenuItem("close", false, false, nullptr, nullptr, -5);
+    root->showSelectedFrame(true);
+    const std::size_t frameCorners = root->getChildrenCount() - 3;  // like, rate and the menu
+    ASSERT_NE(root->getSubNodeByKey("like"), nullptr);
+
+    ASSERT_TRUE(root->initFromPListFile("layout2.plist", false));
+    eng::AutoreleasePool::instance().drain();
+    ASSERT_EQ(root->getSubNodeCount(), 1);
+    QXSprite* ok = root->getSubSpriteByKey("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->getPosition(), (eng::Vec2{5, 5}));
+    EXPECT_EQ(root->getSubNodeByIndex(0), ok);
+    EXPECT_EQ(root->getSubNodeByKey("close"), nullptr);
+    for (int tag = 0; tag < 3; ++tag) {
+        SCOPED_TRACE(tag);
+        int tagged = 0;
+        for (eng::Node* child : root->getChildren())
+            if (child->getTag() == tag) ++tagged;
+        EXPECT_EQ(tagged, tag == 0 ? 1 : 0);
+    }
+    for (eng::Node* child : root->getChildren()) EXPECT_EQ(dynamic_cast<eng::Menu*>(child), nullptr);
+    EXPECT_EQ(root->getChildrenCount(), 1 + frameCorners);
+}
+
 }  // namespace

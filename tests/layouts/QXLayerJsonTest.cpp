@@ -235,6 +235,45 @@ TEST_F(QXLayerJsonTest, ScrollKindsAndTheVerticalListOverflow) {
     EXPECT_FLOAT_EQ(layer->getSubNodeByKey("h1")->getPositionY(), 50.0f) << "only lists are moved";
 }
 
+// A scroll view sits where a panel with the same options sits, and stays
+// there when it enters the scene and shows its first page.
+TEST_F(QXLayerJsonTest, ScrollViewsArePlacedLikePanels) {
+    QXLayerJson* layer = load("scrollplacement.json");
+    ASSERT_NE(layer, nullptr);
+    frames(2);
+    struct Case {
+        const char* scroll;
+        const char* panel;
+    } cases[] = {{"pages", "twin"}, {"corner", "cornerTwin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scroll);
+        QXScrollLayer* scroll = layer->getSubScrollLayerByKey(c.scroll);
+        eng::Node* panel = layer->getSubNodeByKey(c.panel);
+        ASSERT_TRUE(scroll && panel);
+        EXPECT_EQ(scroll->getPosition(), panel->getPosition());
+        EXPECT_EQ(scroll->getPosition(), (Vec2{210, 170})) << "in a 400 x 300 panel anchored at its centre";
+        EXPECT_EQ(scroll->getBoundingBox(), panel->getBoundingBox());
+        EXPECT_EQ(scroll->convertToWorldSpace({0, 0}), panel->convertToWorldSpace({0, 0}));
+        EXPECT_FLOAT_EQ(scroll->getStartPosition(), 210.0f);
+    }
+
+    // Turning the page moves by one window from there, and back.
+    QXScrollLayer* pages = layer->getSubScrollLayerByKey("pages");
+    ASSERT_EQ(pages->getPageCount(), 2);
+    pages->showPage(1, false, false);
+    EXPECT_EQ(pages->getPosition(), (Vec2{10, 170}));
+    pages->showPage(0, false, false);
+    EXPECT_EQ(pages->getPosition(), (Vec2{210, 170}));
+
+    // Buttons at their default places sit inside the ends of the window.
+    pages->showScrollButton("blue.png", "blue.png", 1.0f, "", nullptr, 0, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(pages->getPrevButton() && pages->getNextButton());
+    const eng::Rect window = layer->getSubNodeByKey("twin")->getBoundingBox();
+    const float half = pages->getPrevButton()->getContentSize().width / 2.0f;
+    EXPECT_EQ(pages->getPrevButton()->getPosition(), (Vec2{window.getMinX() + half, window.getMidY()}));
+    EXPECT_EQ(pages->getNextButton()->getPosition(), (Vec2{window.getMaxX() - half, window.getMidY()}));
+}
+
 TEST_F(QXLayerJsonTest, SpriteSheetsOnlyWhenBothListsMatch) {
     QXLayerJson* sheets = load("sheets.json");
     ASSERT_NE(sheets, nullptr);

@@ -82,6 +82,7 @@ csv t.csv
 struct Fixture {
     std::map<std::string, std::string> files = {
         {"img.png", pngHeader(16, 16)},
+        {"img@2x.png", pngHeader(32, 32)},
         {"sk.png", pngHeader(64, 64)},
         {"snd.mp3", std::string("ID3\x03", 4) + std::string(16, '\0')},
         {"snd.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},
@@ -186,6 +187,8 @@ TEST(AssetChecker, ReportsEachMissingOrWrongThing) {
         {"picture named by a layout", [](Fixture& f) { f.replace("lay.json", "\"path\": \"img.png\"}}, \"children\": []},\n    {\"classname\": \"Label\"", "\"path\": \"gone.png\"}}, \"children\": []},\n    {\"classname\": \"Label\""); },
          "lay.json", "picture of 'pic' is missing: gone.png"},
         {"image too small", [](Fixture& f) { f.replace("", "min=8x8", "min=32x8"); }, "img.png", "needs at least 32x8"},
+        {"2x picture not twice the design size", [](Fixture& f) { f.files["img@2x.png"] = pngHeader(32, 30); }, "img@2x.png",
+         "is 32x30, should be twice img.png (32x32)"},
         {"not a sound", [](Fixture& f) { f.files["snd.mp3"] = "hello"; }, "snd.mp3", "not an MP3 file"},
         {"wrong widget kind", [](Fixture& f) { f.replace("", "key count Label|Button", "key count ImageView"); },
          "lay.json", "key 'count' is Label, expected ImageView"},

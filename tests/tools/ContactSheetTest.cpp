@@ -21,6 +21,8 @@ fs::path makePack(const std::string& name) {
     fs::create_directories(dir / "skel");
     const fs::path assets = TP_ASSETS_DIR;
     fs::copy_file(assets / "game/common/gold.png", dir / "coin.png");
+    fs::copy_file(assets / "game/common/gold@2x.png", dir / "coin@2x.png");
+    fs::copy_file(assets / "game/common/skeleton/123@2x.png", dir / "skel/123@2x.png");
     for (const char* ext : {".json", ".atlas", ".png"})
         fs::copy_file(assets / (std::string("game/common/skeleton/123") + ext), dir / (std::string("skel/123") + ext));
     return dir;
@@ -30,18 +32,25 @@ fs::path makePack(const std::string& name) {
 
 TEST(ContactSheet, DrawsPicturesAndSkeletonsIntoOnePicture) {
     fs::path dir = makePack("ok");
-    tptool::ContactSheetOptions options{.assetDir = dir.string(), .output = (dir / "sheet.png").string(), .columns = 4, .cell = 100};
-    tptool::ContactSheetResult result;
-    std::string error;
-    ASSERT_TRUE(tptool::writeContactSheet(options, result, error)) << error;
-    EXPECT_EQ(result.images, 1);  // the atlas page is shown through its skeleton only
-    EXPECT_EQ(result.skeletons, 1);
-    EXPECT_TRUE(result.problems.empty());
-    eng::Image* image = eng::Image::createWithFile(options.output);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width(), result.width);
-    EXPECT_EQ(image->height(), result.height);
-    eng::AutoreleasePool::instance().drain();
+    for (int scale : {1, 2}) {
+        // Written beside the pack: a sheet inside it would be a picture of the next run.
+        const fs::path out = dir.string() + "-sheet.png";
+        tptool::ContactSheetOptions options{.assetDir = dir.string(), .output = out.string(), .columns = 4,
+                                            .cell = 100 * scale, .scale = float(scale)};
+        tptool::ContactSheetResult result;
+        std::string error;
+        ASSERT_TRUE(tptool::writeContactSheet(options, result, error)) << error;
+        // The atlas page is shown through its skeleton only; a "@2x" file is a variant, not a picture.
+        EXPECT_EQ(result.images, 1) << "scale " << scale;
+        EXPECT_EQ(result.skeletons, 1);
+        EXPECT_TRUE(result.problems.empty());
+        eng::Image* image = eng::Image::createWithFile(options.output);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), result.width);
+        EXPECT_EQ(image->height(), result.height);
+        eng::AutoreleasePool::instance().drain();
+        fs::remove(out);
+    }
     fs::remove_all(dir);
 }
 

@@ -9,15 +9,22 @@ Every scene source folder under src/ is read the same way:
   scene.py RIGS      character rigs: {"rigs/cat": rig.Rig("cat")} writes rigs/cat.json, .atlas, .png
   sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
   scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
+  scene.py TILES     pictures larger than one texture, cut into tiles a layout's Tiles uses
   tables/*.csv       level tables, copied to assets/synthetic/ after a format check
 
+Every picture is rendered at each content scale (util.SCALES): NAME.png at the design size and
+NAME@2x.png at twice it; sheets and atlases keep one set of coordinates in design points.
+
 Each output is rebuilt only when the hash of its inputs changed; the hashes live in
-assets/.stamps.json. Running the build twice in a row changes no file."""
+assets/.stamps.json. Running the build twice in a row changes no file. Stale jobs of one phase
+run in parallel worker processes (-j); outputs are written in a fixed order, so the bytes do
+not depend on the number of workers."""
 import argparse
 import glob
 import hashlib
 import importlib.util
 import json
+import multiprocessing
 import os
 import sys
 
@@ -25,10 +32,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from tpassets import bmfont, csvtable, layout, pack, plist, png, skeleton, svg  # noqa: E402
-from tpassets.util import BuildError, sha256_bytes, write_bytes  # noqa: E402
+from tpassets.util import SCALES, BuildError, sha256_bytes, variant, write_bytes  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
-PHASES = ["copy", "art", "skeleton", "sheet", "font", "plist", "table", "sound", "layout"]
+PHASES = ["copy", "art", "tiles", "skeleton", "sheet", "font", "plist", "table", "sound", "layout"]
+# A tile is at most this many design points a side: 2048 px at 2x, the texture size every
+# GLES2 device of the game's range takes.
+TILE = 1024
+MAX_PIXELS = 2048
 
 
 def code_version():
@@ -93,8 +104,28 @@ def scene_jobs(folder, assets):
 
         def build(fn=fn, out=out):
             v = fn()
-            return {out: png.strip(v, out) if isinstance(v, bytes) else svg.render(v, out)}
+            if isinstance(v, bytes):
+                return {out: png.strip(v, out)}    # exact pixels: one file, the design size
+            w, h = svg.dimensions(v, out)
+            if max(w, h) * max(SCALES) > MAX_PIXELS:
+                raise BuildError("%s: %dx%d is more than %d px at %dx; make it a TILES recipe"
+                                 % (out, w, h, MAX_PIXELS, max(SCALES)))
+            return {variant(out, k): svg.render(v, out, k) for k in SCALES}
         jobs.append(Job("art", out, key, build))
+
+    for out, fn in sorted(getattr(mod, "TILES", {}).items()):
+        def build_tiles(fn=fn, out=out):
+            v = fn()
+            w, h = svg.dimensions(v, out)
+            stem = out[:-4]
+            files = {}
+            for row, top in enumerate(range(0, h, TILE)):
+                for col, left in enumerate(range(0, w, TILE)):
+                    part = svg.crop(v, left, top, min(TILE, w - left), min(TILE, h - top), out)
+                    for k in SCALES:
+                        files[variant("%s_%d_%d.png" % (stem, col, row), k)] = svg.render(part, out, k)
+            return files
+        jobs.append(Job("tiles", out, lambda fn=fn: fn().encode(), build_tiles))
 
     regions = getattr(mod, "REGIONS", {})
     for p in sorted(glob.glob(os.path.join(folder, "skeletons", "*.skel"))):
@@ -115,7 +146,8 @@ def scene_jobs(folder, assets):
             return text.encode() + b"".join(region_art(r).encode() for r in s.regions)
 
         jobs.append(Job("skeleton", name, key,
-                        lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art)))
+                        lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art,
+                                                                                       SCALES, page_cap=MAX_PIXELS)))
 
     for out, recipe in sorted(getattr(mod, "RIGS", {}).items()):
         jobs.append(Job("skeleton", out, lambda recipe=recipe: recipe.describe().encode(),
@@ -126,13 +158,15 @@ def scene_jobs(folder, assets):
         name = os.path.basename(p)[:-6]
 
         def sheet_items(p=p, name=name):
-            out, frames = None, []
+            out, frames, trim = None, [], True
             for no, raw in enumerate(read(p).decode("utf-8").splitlines(), 1):
                 w = raw.split("#")[0].split()
                 if not w:
                     continue
                 if w[0] == "out" and len(w) == 2:
                     out = w[1]
+                elif w == ["notrim"]:
+                    trim = False
                 elif w[0] == "frame" and len(w) == 2:
                     f = os.path.join(folder, "sheets", name, w[1][:-4] + ".svg")
                     if os.path.exists(f):
@@ -142,26 +176,33 @@ def scene_jobs(folder, assets):
                     else:
                         raise BuildError("%s:%d: no picture for frame %s" % (p, no, w[1]))
                 else:
-                    raise BuildError("%s:%d: expected 'out PATH' or 'frame NAME.png'" % (p, no))
+                    raise BuildError("%s:%d: expected 'out PATH', 'notrim' or 'frame NAME.png'" % (p, no))
             if not out or not frames:
                 raise BuildError("%s: needs an 'out' line and frames" % p)
-            return out, frames
+            return out, frames, trim
 
         def build_sheet(sheet_items=sheet_items, p=p):
-            out, frames = sheet_items()
-            w, h, placed = pack.pack(frames, 2048, p)
-            base = out.rsplit("/", 1)[-1]
-            return {out + ".plist": pack.sheet_plist(base + ".png", w, h, placed).encode(),
-                    out + ".png": pack.page_png(w, h, placed, p)}
+            out, frames, trim = sheet_items()
+            files = {}
+            # One property list per page: PATH.plist, PATH_1.plist, ... each naming its page.
+            for i, (w, h, placed) in enumerate(pack.pack_pages(frames, MAX_PIXELS, p, trim, SCALES)):
+                stem = pack.page_name(out, i)
+                files[stem + ".plist"] = pack.sheet_plist(stem.rsplit("/", 1)[-1] + ".png", w, h, placed).encode()
+                for k in SCALES:
+                    files[variant(stem + ".png", k)] = pack.page_png(w, h, placed, p, k)
+            return files
 
         jobs.append(Job("sheet", name, lambda sheet_items=sheet_items: repr(sheet_items()).encode(), build_sheet))
 
     for out, spec in sorted(getattr(mod, "FONTS", {}).items()):
         def build_font(spec=spec, out=out):
-            fnt, page = bmfont.build(read(spec["ttf"]), spec.get("family", "DejaVu Sans"), spec["size"], spec["chars"],
-                                     spec.get("fill", "white"), out.rsplit("/", 1)[-1], out)
-            return {out + ".fnt": fnt.encode(), out + ".png": page}
-        jobs.append(Job("font", out, lambda spec=spec: repr(sorted(spec.items())).encode() + read(spec["ttf"]), build_font))
+            fnt, pages = bmfont.build_pages(read(font_path(spec, out)), spec.get("family", "DejaVu Sans"), spec["size"],
+                                            spec["chars"], spec.get("fill", "white"), out.rsplit("/", 1)[-1], out, scales=SCALES)
+            files = {out + ".fnt": fnt.encode()}
+            files.update({variant(out + ".png", k): page for k, page in pages.items()})
+            return files
+        jobs.append(Job("font", out, lambda spec=spec, out=out: repr(sorted(spec.items())).encode() + read(font_path(spec, out)),
+                        build_font))
 
     for out, value in sorted(getattr(mod, "PLISTS", {}).items()):
         jobs.append(Job("plist", out, lambda value=value: plist.dumps(value).encode(),
@@ -190,6 +231,36 @@ def scene_jobs(folder, assets):
     return jobs
 
 
+def font_path(spec, what):
+    """A font recipe names its TrueType file by fontconfig name ("font": "DejaVu Sans:bold") or,
+    for a file of the repository, by path ("ttf")."""
+    if "font" in spec:
+        from tpassets.util import font_file
+        return font_file(spec["font"], what)
+    return spec["ttf"]
+
+
+_POOL_JOBS = []
+
+
+def _run_job(i):
+    return _POOL_JOBS[i].run_fn()
+
+
+def run_all(jobs, workers):
+    """run_fn of each job, in the jobs' order; in `workers` forked processes when there are
+    several jobs (the jobs' closures are inherited by the fork, never pickled)."""
+    global _POOL_JOBS
+    if workers <= 1 or len(jobs) <= 1 or "fork" not in multiprocessing.get_all_start_methods():
+        return [j.run_fn() for j in jobs]
+    _POOL_JOBS = jobs
+    try:
+        with multiprocessing.get_context("fork").Pool(min(workers, len(jobs))) as pool:
+            return pool.map(_run_job, range(len(jobs)), chunksize=1)
+    finally:
+        _POOL_JOBS = []
+
+
 def claim(writers, ident, outputs):
     """Two jobs writing one file would silently replace each other's output."""
     for o in outputs:
@@ -204,6 +275,8 @@ def main():
     ap.add_argument("--src", default=os.path.join(HERE, "src"))
     ap.add_argument("--force", action="store_true", help="rebuild everything")
     ap.add_argument("-v", "--verbose", action="store_true")
+    ap.add_argument("-j", "--jobs", type=int, default=min(6, os.cpu_count() or 1),
+                    help="worker processes (default: up to 6)")
     args = ap.parse_args()
     assets = os.path.abspath(args.assets)
     stamp_path = os.path.join(assets, ".stamps.json")
@@ -224,6 +297,7 @@ def main():
         names = set()
         writers = {}    # output path -> the job that makes it
         for phase in PHASES:
+            stale = []
             for scene, job in [x for x in jobs if x[1].phase == phase]:
                 ident = "%s:%s:%s" % (scene, job.phase, job.name)
                 if ident in names:
@@ -238,9 +312,11 @@ def main():
                     new_stamps[ident] = old
                     skipped += 1
                     continue
-                outputs = job.run_fn()
+                stale.append((ident, key, job))
+            # A phase's jobs only read what earlier phases wrote, so they may run side by side.
+            for (ident, key, _job), outputs in zip(stale, run_all([j for _i, _k, j in stale], args.jobs)):
                 claim(writers, ident, outputs)
-                for o, data in outputs.items():
+                for o, data in sorted(outputs.items()):
                     if write_bytes(os.path.join(assets, o), data) and args.verbose:
                         print("wrote", o)
                 new_stamps[ident] = {"key": key, "outputs": {o: sha256_bytes(d) for o, d in sorted(outputs.items())}}

@@ -237,6 +237,11 @@ bool QXScrollLayer::initWithSubNodes(bool clip) {
     return true;
 }
 
+void QXScrollLayer::moveStartTo(const Vec2& position) {
+    setPosition(position);
+    _startPosition = position;
+}
+
 // --- dragging ---
 
 void QXScrollLayer::doEventTouchAble(Node* node, void* data) {
@@ -550,7 +555,13 @@ void QXScrollLayer::showScrollButton(const std::string& prevFile, const std::str
     if (target) _target = target;
     if (method) _buttonClick = method;
     const bool clickable = _pageMode || method != nullptr;
-    const Vec2 origin = getPosition();
+    // The layer's own origin in its parent: its position, less the anchor
+    // offset when the layer is placed by its anchor point.
+    Vec2 origin = getPosition();
+    if (!isIgnoreAnchorPointForPosition()) {
+        const Vec2 anchor = getAnchorPointInPoints();
+        origin -= Vec2{anchor.x * getScaleX(), anchor.y * getScaleY()};
+    }
     auto make = [&](const std::string& file, int tag, RefPtr<QXSprite>& slot) {
         if (slot) {
             slot->removeFromParent(true);
@@ -737,8 +748,9 @@ void QXScrollLayer::resumeScroll() {
 }
 
 void QXScrollLayer::setScrollRect(const Rect& rect) {
+    // The new window is also the clipping area, whether or not the layer clipped before.
     _scrollRect = rect;
-    if (isClipAreaEnabled()) setClipArea(rect, false);
+    setClipArea(rect, false);
     computePageCount();
     updateScrollPosition(0.0f, 0);
 }

@@ -53,6 +53,9 @@ public:
                        const eng::Color3B& clickColor, bool itemsClickable, bool layerItemsUseSlotAsTouchRect,
                        bool clip, float spacing, bool unused = false);
     bool initWithSubNodes(bool clip);
+    // Puts the layer at `position` and measures the scroll range from there,
+    // for a layer placed after its items were laid out (before it is shown).
+    void moveStartTo(const eng::Vec2& position);
 
     // --- pages ---
     void showPage(int page, bool load, bool animated);

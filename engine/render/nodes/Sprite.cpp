@@ -63,25 +63,19 @@ bool Sprite::init() {
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture2D* texture = TextureCache::instance().addImage(file);
-    if (!texture) {
-        ENG_LOGD("sprite", "no image '%s'", file.c_str());
-        return false;
-    }
+    if (!texture) return false;  // logged where the image failed
     return initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
     Texture2D* texture = TextureCache::instance().addImage(file);
-    if (!texture) {
-        ENG_LOGD("sprite", "no image '%s'", file.c_str());
-        return false;
-    }
+    if (!texture) return false;  // logged where the image failed
     return initWithTexture(texture, rect);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture) {
     if (!texture) return false;
-    return initWithTexture(texture, Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
+    return initWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
@@ -100,7 +94,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 bool Sprite::initWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(name);
     if (!frame) {
-        ENG_LOGD("sprite", "no sprite frame '%s'", name.c_str());
+        ENG_LOGW("sprite", "no sprite frame '%s'", name.c_str());
         return false;
     }
     return initWithSpriteFrame(frame);
@@ -108,7 +102,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* texture) {
     _texture = texture;
-    if (texture) setTextureRect(Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
+    if (texture) setTextureRect(Rect(Vec2(), texture->getContentSize()));
     else setTextureRect(Rect());
 }
 
@@ -162,7 +156,9 @@ void Sprite::updateQuad() {
     _quad.tl.x = x0; _quad.tl.y = y0 + h;
     _quad.tr.x = x0 + w; _quad.tr.y = y0 + h;
     if (!_texture) return;
-    const float tw = float(_texture->pixelsWide()), th = float(_texture->pixelsHigh());
+    // Rects are in points, like the texture's content size, whatever its pixel density.
+    const Size points = _texture->getContentSize();
+    const float tw = points.width, th = points.height;
     // Sheet region: a rotated frame occupies h x w pixels, turned clockwise.
     const float rw = _rectRotated ? h : w, rh = _rectRotated ? w : h;
     float left = _rect.origin.x / tw, right = (_rect.origin.x + rw) / tw;

@@ -4,7 +4,7 @@ namespace eng {
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     Rect r = rect.size.width > 0 && rect.size.height > 0 ? rect
-             : texture                                 ? Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh()))
+             : texture                                 ? Rect(Vec2(), texture->getContentSize())
                                                        : Rect();
     return create(texture, r, false, {}, r.size);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/render/TextureCache.h"
@@ -35,10 +36,12 @@ bool parseBraceNumbers(const std::string& text, float* out, int count) {
     return found == count;
 }
 
-SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
+namespace {
+// Frames retain their sheets' textures: the frames go before the texture cache.
+RuntimeSlot<SpriteFrameCache> g_frames("SpriteFrameCache", RuntimeRank::kRender + 10);
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() { return g_frames.get(); }
 
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& imagePath) {
     std::string sheetPath = FileUtils::instance().fullPathForFilename(plist);
@@ -75,8 +78,9 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const st
         }
         bool rotated = f["rotated"].asBool();
         float sheetW = rotated ? r[3] : r[2], sheetH = rotated ? r[2] : r[3];
-        if (r[0] < 0 || r[1] < 0 || r[0] + sheetW > float(texture->pixelsWide()) ||
-            r[1] + sheetH > float(texture->pixelsHigh())) {
+        // Frames are in points: a page drawn at 2x keeps the coordinates of its 1x layout.
+        const Size page = texture->getContentSize();
+        if (r[0] < 0 || r[1] < 0 || r[0] + sheetW > page.width || r[1] + sheetH > page.height) {
             ENG_LOGW(kTag, "sprite sheet '%s': frame '%s' lies outside its page", plist.c_str(), entry.key.c_str());
             continue;
         }

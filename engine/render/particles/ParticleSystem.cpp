@@ -169,9 +169,11 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         texture = TextureCache::instance().textureForKey(key);
         if (!texture) {
             std::vector<uint8_t> png = inflateStream(decodeBase64(config.textureImageData));
-            Image* image = png.empty() ? nullptr : Image::createWithData(png.data(), png.size(), key);
-            if (image) texture = TextureCache::instance().addImage(image, key);
-            else ENG_LOGW(kTag, "'%s': embedded texture data unreadable", plistFile.c_str());
+            if (png.empty()) {
+                ENG_LOGW(kTag, "'%s': embedded texture data unreadable", plistFile.c_str());
+            } else if (Image* image = Image::createWithData(png.data(), png.size(), key)) {
+                texture = TextureCache::instance().addImage(image, key);
+            }  // else the decoder logged it
         }
     }
     if (!texture) ENG_LOGD(kTag, "'%s': no texture; particles draw as squares", plistFile.c_str());

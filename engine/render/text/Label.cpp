@@ -9,6 +9,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/text/FontRegistry.h"
 
 namespace eng {
@@ -92,14 +94,18 @@ void Label::render() {
         setContentSize(box);
     };
     if (_text.empty()) return noText();
-    FT_Face face = FontRegistry::instance().face(_fontName, int(std::lround(_fontSize)));
+    // Glyphs are drawn at the window's pixel density (the texture cache's
+    // content scale) and the texture is sized in points, so text stays crisp
+    // on a large window and keeps its layout size.
+    const float density = TextureCache::instance().contentScale();
+    FT_Face face = FontRegistry::instance().face(_fontName, int(std::lround(_fontSize * density)));
     if (!face) return noText();
 
     auto advance = [&](char32_t cp) {
         if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0;
         return int(face->glyph->advance.x >> 6);
     };
-    const int maxWidth = box.width > 0 ? int(std::floor(box.width)) : 0;
+    const int maxWidth = box.width > 0 ? int(std::floor(box.width * density)) : 0;
     std::vector<Line> lines;
     std::u32string all = decodeUtf8(_text);
     size_t start = 0;
@@ -156,8 +162,8 @@ void Label::render() {
     int blockWidth = 0;
     for (const Line& l : lines) blockWidth = std::max(blockWidth, l.width);
     const int blockHeight = lineHeight * int(lines.size());
-    const int width = box.width > 0 ? int(std::ceil(box.width)) : blockWidth;
-    const int height = box.height > 0 ? int(std::ceil(box.height)) : blockHeight;
+    const int width = box.width > 0 ? int(std::ceil(box.width * density)) : blockWidth;
+    const int height = box.height > 0 ? int(std::ceil(box.height * density)) : blockHeight;
     if (width <= 0 || height <= 0 || width > Image::kMaxDimension || height > Image::kMaxDimension) return noText();
 
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
@@ -190,10 +196,12 @@ void Label::render() {
     Image* image = Image::createWithPixels(width, height, pixels.data(), true);
     Texture2D* texture = Texture2D::createWithImage(image);
     if (!texture) return noText();
+    texture->setContentScale(density);
     // The texture has whole pixels; the quad and the content size are the
     // box exactly, also when the box is not whole pixels.
     _texture = texture;
-    setTextureRect(Rect(0, 0, box.width > 0 ? box.width : float(width), box.height > 0 ? box.height : float(height)));
+    setTextureRect(Rect(0, 0, box.width > 0 ? box.width : float(width) / density,
+                        box.height > 0 ? box.height : float(height) / density));
 }
 
 }  // namespace eng

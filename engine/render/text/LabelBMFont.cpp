@@ -124,7 +124,7 @@ void LabelBMFont::layout() {
         setContentSize({});
         return;
     }
-    const float tw = float(_texture->pixelsWide()), th = float(_texture->pixelsHigh());
+    const float tw = _texture->getContentSize().width, th = _texture->getContentSize().height;  // glyph rects are in points
     float penX = 0, lineTop = 0, maxWidth = 0;
     int lines = 1;
     uint32_t previous = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Node.h"
 #include "engine/core/NotificationCenter.h"
@@ -37,6 +38,31 @@ TEST_F(NodeTest, ChildrenAreOrderedByZThenArrivalAndReorderFilesLast) {
     scene->addChild(tagged);  // tag and z set before adding are kept
     EXPECT_EQ(scene->getChildByTag(7), tagged);
     EXPECT_EQ(scene->getChildren().front(), tagged);
+}
+
+// A null child (an asset that failed to load) is logged and ignored by
+// every form of addChild; the game goes on.
+TEST_F(NodeTest, AddingANullChildLogsOneWarningAndChangesNothing) {
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    Node* kept = Node::create();
+    parent->addChild(kept);
+    struct Case {
+        const char* what;
+        void (*add)(Node*);
+    } cases[] = {
+        {"addChild(child)", [](Node* p) { p->addChild(nullptr); }},
+        {"addChild(child, z)", [](Node* p) { p->addChild(nullptr, 3); }},
+        {"addChild(child, z, tag)", [](Node* p) { p->addChild(nullptr, 3, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        c.add(parent);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1) << log.text();
+        EXPECT_EQ(log.lines(), 1) << log.text();
+        EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{kept}));
+    }
 }
 
 TEST_F(NodeTest, TransformRoundTripsAndAnchorRules) {

@@ -39,6 +39,9 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The lock wait of the stores that meet a lock held on purpose.
+constexpr int kShortWaitMs = 50;
+
 class UserDefaultsTest : public ::testing::Test {
 protected:
     std::string storePath() const { return _temp.file(UserDefaults::kFileName); }
@@ -286,6 +289,7 @@ TEST_F(UserDefaultsTest, LockedStoreIsNotMistakenForADamagedOne) {
     {
         LogCapture log;
         UserDefaults store;
+        store.setBusyTimeout(kShortWaitMs);
         EXPECT_FALSE(store.open(storePath()));
         EXPECT_EQ(store.getInt("gold", -1), -1);
         EXPECT_FALSE(log.contains("set aside"));
@@ -303,6 +307,7 @@ TEST_F(UserDefaultsTest, LockedStoreIsNotMistakenForADamagedOne) {
 // reported as failed and loses nothing: the next flush writes the values.
 TEST_F(UserDefaultsTest, FailedFlushKeepsTheValuesForTheNextTry) {
     UserDefaults writer;
+    writer.setBusyTimeout(kShortWaitMs);
     ASSERT_TRUE(writer.open(storePath()));
     writer.setInt("gold", 150);
     ASSERT_TRUE(writer.flush());

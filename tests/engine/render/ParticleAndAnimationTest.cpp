@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
-#include "engine/render/nodes/Animation.h"
+#include "engine/render/nodes/FrameAnimation.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/particles/ParticleSystem.h"
@@ -173,7 +173,7 @@ protected:
 };
 
 TEST_F(AnimateTest, FramesFollowTheDelayAndLoops) {
-    Animation* animation = Animation::create({frames[0], frames[1], frames[2]}, 0.1f, 2);
+    FrameAnimation* animation = FrameAnimation::create({frames[0], frames[1], frames[2]}, 0.1f, 2);
     Animate* animate = Animate::create(animation);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.6f);
     animate->startWithTarget(sprite);
@@ -188,7 +188,7 @@ TEST_F(AnimateTest, FramesFollowTheDelayAndLoops) {
 }
 
 TEST_F(AnimateTest, RestoreFlagBringsTheOriginalBackAtTheEndOrOnStop) {
-    Animation* animation = Animation::create({frames[0], frames[1]}, 0.1f);
+    FrameAnimation* animation = FrameAnimation::create({frames[0], frames[1]}, 0.1f);
     animation->setRestoreOriginalFrame(true);
     Animate* animate = Animate::create(animation);
     animate->startWithTarget(sprite);
@@ -205,7 +205,7 @@ TEST_F(AnimateTest, RestoreFlagBringsTheOriginalBackAtTheEndOrOnStop) {
 }
 
 TEST_F(AnimateTest, ReverseAndEmptyAnimations) {
-    Animation* animation = Animation::create({frames[0], frames[1], frames[2]}, 0.1f);
+    FrameAnimation* animation = FrameAnimation::create({frames[0], frames[1], frames[2]}, 0.1f);
     Animate* backwards = Animate::create(animation)->reverse();
     backwards->startWithTarget(sprite);
     backwards->step(0.01f);
@@ -213,7 +213,7 @@ TEST_F(AnimateTest, ReverseAndEmptyAnimations) {
     backwards->step(0.3f);
     EXPECT_EQ(shownFrame(), 0);
 
-    Animate* empty = Animate::create(Animation::create());
+    Animate* empty = Animate::create(FrameAnimation::create());
     EXPECT_EQ(empty->getDuration(), 0.0f);
     empty->startWithTarget(sprite);
     empty->step(0.016f);

@@ -42,6 +42,29 @@ protected:
     }
 };
 
+// A missing or broken image is one warning naming the file, and no node.
+TEST_F(SpriteTest, AnImageThatCannotBeLoadedIsOneWarningAndNoSprite) {
+    struct Case {
+        const char* what;
+        std::string file;
+        bool withRect;
+    } cases[] = {
+        {"missing", fixture("absent.png"), false},
+        {"missing, with a rectangle", fixture("absent.png"), true},
+        {"not an image", fixture("corrupt.png"), false},
+        {"cut short", fixture("truncated.png"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Sprite* sprite = c.withRect ? Sprite::create(c.file, Rect(0, 0, 2, 2)) : Sprite::create(c.file);
+        EXPECT_EQ(sprite, nullptr);
+        EXPECT_EQ(log.count(LogLevel::Warning), 1) << log.text();
+        EXPECT_EQ(log.lines(), 1) << log.text();
+        EXPECT_TRUE(log.contains(c.file.substr(c.file.rfind('/') + 1))) << log.text();
+    }
+}
+
 TEST_F(SpriteTest, PlacementAnchorRotationAndFlips) {
     struct Case {
         const char* name;

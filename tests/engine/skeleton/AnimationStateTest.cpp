@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -372,12 +374,36 @@ TEST_F(AnimationStateTest, HigherTracksLayerOverLowerOnes) {
     EXPECT_NEAR(armRotation(), 120, 1e-3);  // half of track 1's 90 over track 0's 150
 }
 
+// Every entry is freed once: those replaced or dropped after their dispose
+// notification, the current, outgoing and queued ones with the state.
 TEST_F(AnimationStateTest, DestroyingTheStateFreesEveryEntry) {
+    // Attached to an entry; notes the entry's animation when the entry goes.
+    struct Freed {
+        Freed(std::vector<std::string>& into, std::string name) : into(into), name(std::move(name)) {}
+        ~Freed() { into.push_back(name); }
+        std::vector<std::string>& into;
+        std::string name;
+    };
+    std::vector<std::string> freed, disposed;
+    auto mark = [&](TrackEntry* entry) {
+        ASSERT_NE(entry, nullptr);
+        entry->userData = std::make_shared<Freed>(freed, entry->animation()->name());
+    };
+    onNotification = [&](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Dispose) disposed.push_back(entry->animation()->name());
+    };
     stateData->defaultMix = 1.0f;
-    state->setAnimation(0, "a", true);
+    mark(state->setAnimation(0, "a", true));
     frame(0.1f);
-    state->setAnimation(0, "b", true);
-    state->addAnimation(0, "tick", true, 0.0f);
-    state.reset();  // the leak checker reports anything left
-    SUCCEED();
+    mark(state->addAnimation(0, "half", true, 0.0f));  // dropped by the next line
+    mark(state->setAnimation(0, "b", true));           // crossfades from a
+    mark(state->addAnimation(0, "tick", true, 0.0f));
+    mark(state->setAnimation(1, "half", false));
+    EXPECT_EQ(freed, (std::vector<std::string>{"half"}));
+    EXPECT_EQ(disposed, (std::vector<std::string>{"half"}));
+
+    freed.clear();
+    state.reset();
+    std::sort(freed.begin(), freed.end());
+    EXPECT_EQ(freed, (std::vector<std::string>{"a", "b", "half", "tick"}));
 }

@@ -526,3 +526,23 @@ TEST_F(QXSkeletonAnimationTest, ContentRectanglesFollowTheBoundingBox) {
     EXPECT_NEAR(local.getMinY(), 20, 1e-3);
     EXPECT_NEAR(local.size.height, 60, 1e-3);
 }
+
+// A frame animation and a skeleton's animations in one program (the sprite
+// comes from another file, as in the game): each kind of animation must be
+// destroyed as itself.
+TEST_F(QXSkeletonAnimationTest, FrameAnimationsAndSkeletonAnimationsLiveSideBySide) {
+    eng::Sprite* sprite = frameAnimatedSprite(patchPng());
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(sprite);
+
+    QXSkeletonAnimation* node = bear();
+    ASSERT_NE(node, nullptr);
+    scene->addChild(node);
+    node->playAnimation("walk", true, 0);
+    ASSERT_NE(node->getAnimation("walk"), nullptr);
+    frames(10);
+    EXPECT_EQ(node->getPlayingAnimationName(0), "walk");
+    sprite->removeFromParent();
+    node->removeFromParent();
+    eng::AutoreleasePool::instance().drain();
+}

@@ -156,6 +156,33 @@ TEST(CSVParseConvert, NumbersLikeTheCLibraryWithoutOverflow) {
     EXPECT_EQ(CSVParse::toFloat("1e-99"), 0.0f);
 }
 
+// Hundreds of digits, written out: the value they stand for, rounded to a
+// float; only a value too large for a float reads as infinity.
+TEST(CSVParseConvert, VeryLongDecimalsReadAsTheNumberTheyWrite) {
+    const std::string zeros(400, '0');
+    std::string pi = "3.";
+    for (int i = 0; i < 30; ++i) pi += "1415926535";
+    struct Case {
+        std::string cell;
+        float value;
+    } cases[] = {
+        {"0." + zeros + "1", 0.0f},
+        {"-0." + zeros + "1", 0.0f},
+        {"0." + zeros + "1,7", 0.0f},
+        {"1" + zeros + "e-399", 10.0f},
+        {"0." + zeros + "1e405", 10000.0f},
+        {pi, 3.14159265f},
+        {"00000000000000000000000000000000000000000000000000000000000002.5", 2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell.substr(0, 12) + "... (" + std::to_string(c.cell.size()) + " characters)");
+        EXPECT_FLOAT_EQ(CSVParse::toFloat(c.cell), c.value);
+    }
+    EXPECT_TRUE(std::isinf(CSVParse::toFloat("1" + zeros)));
+    EXPECT_TRUE(std::isinf(CSVParse::toFloat("-1" + zeros + ".5")));
+    EXPECT_LT(CSVParse::toFloat("-1" + zeros), 0.0f);
+}
+
 class CSVParseFile : public FixtureAssetRoot {};
 
 TEST_F(CSVParseFile, ReadsAnAssetNameOrAbsolutePath) {

@@ -32,15 +32,7 @@ std::string tempPath(const std::string& name) { return (std::filesystem::temp_di
 
 class InspectReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousRoot = eng::FileUtils::instance().assetRoot();
-        eng::FileUtils::instance().setAssetRoot(fixtures() + "/layout/");
-    }
-    void TearDown() override {
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
-        eng::AutoreleasePool::instance().drain();
-    }
-    std::string previousRoot;
+    void SetUp() override { eng::FileUtils::instance().setAssetRoot(fixtures() + "/layout/"); }
 };
 
 int run(int (*command)(int, char**), std::vector<std::string> args) {
@@ -130,6 +122,22 @@ TEST_F(InspectReportTest, LayoutRenderAfterPlayingTheTimelines) {
     EXPECT_EQ(image->pixelAt(412, 768 - 384).b, 0);
     EXPECT_EQ(image->pixelAt(612, 768 - 434).b, 0);
     EXPECT_EQ(image->pixelAt(600, 768 - 600).a, 255) << "opaque background";
+    if (!std::getenv("TP_KEEP")) std::filesystem::remove(out);
+}
+
+TEST_F(InspectReportTest, LayoutRenderAtTwiceTheDesignSizeKeepsThePlacesInPoints) {
+    const std::string out = tempPath("tp-layout-render-2x.png");
+    std::string json, error;
+    ASSERT_TRUE(tptool::layoutReport({.file = "timeline.json", .renderOut = out, .time = 2.5f, .scale = 2}, json, error))
+        << error;
+    eng::Image* image = eng::Image::createWithFile(out);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 2048);
+    EXPECT_EQ(image->height(), 1536);
+    // The same places as at 1x, every coordinate doubled.
+    EXPECT_EQ(image->pixelAt(1024, 1536 - 568).b, 255);
+    EXPECT_EQ(image->pixelAt(1024, 1536 - 768).b, 255);
+    EXPECT_EQ(image->pixelAt(824, 1536 - 768).b, 0);
     if (!std::getenv("TP_KEEP")) std::filesystem::remove(out);
 }
 

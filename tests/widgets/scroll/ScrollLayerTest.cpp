@@ -309,6 +309,20 @@ TEST_F(ScrollLayerTest, LazyLoadingLoadsOnlyThePagesAroundTheCurrentOne) {
         << "never near a shown page";
 }
 
+// A new scroll rectangle is the new window and the clipping area, also for a
+// layer built without clipping.
+TEST_F(ScrollLayerTest, ANewScrollRectangleIsTheWindowAndTheClippingArea) {
+    auto* layer = makeLayer<QXHScrollLayer>(4);
+    ASSERT_FALSE(layer->isClipAreaEnabled());
+    ASSERT_EQ(layer->getPageCount(), 4);
+    const Rect window(0, 0, kWindow * 2, kWindow);
+    layer->setScrollRect(window);
+    EXPECT_EQ(layer->getScrollRect(), window);
+    EXPECT_TRUE(layer->isClipAreaEnabled());
+    EXPECT_EQ(layer->getClipRect(), window);
+    EXPECT_EQ(layer->getPageCount(), 2);
+}
+
 TEST_F(ScrollLayerTest, SubNodesBecomeSortedItemsWithSlotsBetweenThem) {
     auto* layer = QXHScrollLayer::create();
     layer->setContentSize({300, 100});
@@ -388,9 +402,7 @@ TEST_F(ScrollLayerTest, RebuildingDropsTheOldBackgroundAndMakesANewOne) {
 // The buttons sit in the layer's parent, which may keep them after the layer
 // is gone; a click on one then reaches nobody.
 TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
-    auto& files = FileUtils::instance();
-    const std::string previousRoot = files.assetRoot();
-    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
+    FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
 
     Node* parent = Node::create();
     scene->addChild(parent);
@@ -421,10 +433,6 @@ TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
     EXPECT_TRUE(listener->clicks.empty());
 
     next->release();
-    parent->removeFromParent();
-    frames(1);
-    TextureCache::instance().removeAllTextures();
-    files.setAssetRoot(previousRoot);
 }
 
 TEST_F(ScrollLayerTest, AnItemKeptAfterItsLayerIsGoneNoLongerCallsIt) {

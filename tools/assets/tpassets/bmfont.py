@@ -64,6 +64,13 @@ class TrueType:
 
 def build(ttf_bytes, family, size, chars, fill, face, what, outline=None, weight="bold"):
     """Answers (fnt_text, page_png) for the page file name `face` + ".png"."""
+    fnt, pages = build_pages(ttf_bytes, family, size, chars, fill, face, what, outline, weight)
+    return fnt, pages[1]
+
+
+def build_pages(ttf_bytes, family, size, chars, fill, face, what, outline=None, weight="bold", scales=(1,)):
+    """Answers (fnt_text, {scale: page_png}): the glyph rectangles are in design points, the
+    page of scale k has k times the pixels (the engine's texture cache loads the one it needs)."""
     font = TrueType(ttf_bytes, what)
     scale = size / font.upem
     ow = outline if outline is not None else max(2, size * 0.12)
@@ -90,4 +97,4 @@ def build(ttf_bytes, family, size, chars, fill, face, what, outline=None, weight
         ch = chr(int(name, 16))
         lines.append("char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15"
                      % (ord(ch), x, y, w, h, -pad, -pad, adv[ch]))
-    return "\n".join(lines) + "\n", pack.page_png(width, height, placed, what)
+    return "\n".join(lines) + "\n", {k: pack.page_png(width, height, placed, what, k) for k in scales}

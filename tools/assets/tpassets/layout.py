@@ -9,7 +9,10 @@ One widget a line, children indented by two spaces under their parent:
 
 The first word is the kind, the second the key ("-" for unkeyed art). Then, in any order:
 "@x,y" position (in the parent's own space, since panels default to anchor 0,0), "WxH" size,
-and key=value options (see OPTIONS below). Timelines follow the tree:
+and key=value options (see OPTIONS below). "Tiles key @x,y image=hub/map.png" places a picture
+that the pipeline cut into tiles (TILES recipes: hub/map_0_0.png, hub/map_1_0.png, ... column
+then row): a Panel of the whole picture's size holding one ImageView per tile. Timelines follow
+the tree:
 
     timeline fly loop unit=0.1
       node plate tag=7
@@ -24,7 +27,7 @@ import shlex
 from . import png
 from .util import BuildError
 
-KINDS = ("Panel", "ImageView", "Button", "Label", "LabelBMFont", "VNSpineView", "ScrollView", "ListView", "PageView")
+KINDS = ("Panel", "ImageView", "Button", "Label", "LabelBMFont", "VNSpineView", "ScrollView", "ListView", "PageView", "Tiles")
 HALIGN = {"left": 0, "center": 1, "right": 2}
 VALIGN = {"top": 0, "center": 1, "bottom": 2}
 FLAGS = {"hidden", "flipx", "flipy", "clip", "loop"}
@@ -220,7 +223,47 @@ def _options(w, assets_dir, refs):
     return {kk: vv for kk, vv in out.items() if vv is not None}
 
 
+def _tiles(w, assets_dir):
+    """A Tiles line becomes a Panel (anchor 0, 0) with an ImageView per tile, in y-up coordinates."""
+    if "image" not in w.opts or not w.opts["image"].endswith(".png"):
+        raise BuildError("%s: Tiles needs image=NAME.png" % w.where)
+    stem = w.opts["image"][:-4]
+    sizes = {}
+    for row in range(64):
+        for col in range(64):
+            rel = "%s_%d_%d.png" % (stem, col, row)
+            if not os.path.isfile(os.path.join(assets_dir, rel)):
+                break
+            sizes[col, row] = (rel,) + tuple(_image_size(assets_dir, rel, w.where))
+        if (0, row) not in sizes:
+            break
+    if not sizes:
+        raise BuildError("%s: no tiles of %s in the pack (a TILES recipe makes them)" % (w.where, w.opts["image"]))
+    cols = 1 + max(c for c, _r in sizes)
+    rows = 1 + max(r for _c, r in sizes)
+    width = sum(sizes[c, 0][1] for c in range(cols))
+    height = sum(sizes[0, r][2] for r in range(rows))
+    panel = Widget("Panel", w.key, w.where)
+    panel.pos, panel.flags = w.pos, set(w.flags) & {"hidden"}
+    panel.opts = {k: v for k, v in w.opts.items() if k in ("anchor", "z", "scale", "tag")}
+    panel.size = (width, height)
+    top = 0
+    for r in range(rows):
+        left = 0
+        for c in range(cols):
+            rel, tw, th = sizes[c, r]
+            tile = Widget("ImageView", "", w.where)
+            tile.opts = {"image": rel, "anchor": "0,0"}
+            tile.pos = (left, height - top - th)
+            panel.children.append(tile)
+            left += tw
+        top += sizes[0, r][2]
+    return panel
+
+
 def _widget(w, assets_dir, refs, keys):
+    if w.kind == "Tiles":
+        w = _tiles(w, assets_dir)
     if w.key:
         if w.key in keys:
             raise BuildError("%s: key %r used twice in one layout" % (w.where, w.key))

@@ -74,6 +74,17 @@ def _unfilter(data, w, h, bpp, what):
     return bytes(out)
 
 
+def decode_rgba(data, what="png"):
+    """The pixels of an 8-bit RGBA PNG (as rsvg-convert and this module write), top row first."""
+    w, h = size(data, what)
+    ihdr = next(body for kind, body, _raw in chunks(data, what) if kind == b"IHDR")
+    if ihdr[8] != 8 or ihdr[9] not in (2, 6) or ihdr[12] != 0:
+        raise BuildError("%s: only 8-bit RGB(A) PNGs without interlace are read" % what)
+    if ihdr[9] == 2:
+        return _rgb_to_rgba(_unfilter(data, w, h, 3, what), w, h)
+    return _unfilter(data, w, h, 4, what)
+
+
 def _rgb_to_rgba(rgb, w, h):
     out = bytearray(w * h * 4)
     out[0::4] = rgb[0::3]

@@ -22,7 +22,7 @@ import json
 import shlex
 
 from . import pack
-from .util import BuildError
+from .util import BuildError, variant
 
 CURVES = {"stepped": "stepped", "ease": [0.42, 0, 0.58, 1], "in": [0.42, 0, 1, 1], "out": [0, 0, 0.58, 1]}
 SPINE_VERSION = "3.7.94"
@@ -178,14 +178,17 @@ def _timeline(s, anim, tok, where):
         raise BuildError("%s: unknown timeline %r" % (where, kind))
 
 
-def compile_skeleton(text, what, region_art):
-    """region_art(name) -> svg text. Answers {relative output path: bytes}."""
+def compile_skeleton(text, what, region_art, scales=(1,), trim=False, page_cap=2048):
+    """region_art(name) -> svg text. Answers {relative output path: bytes}: the JSON, the atlas
+    (coordinates in design points) and its pages at every scale (NAME.png, NAME@2x.png; more
+    pages than one when the regions need them: NAME_1.png, ...). Trimmed regions keep their
+    untrimmed size as the attachment size."""
     s = parse(text, what)
     arts = [(r, region_art(r)) for r in s.regions]
     if not arts:
         raise BuildError("%s: no regions" % what)
-    w, h, placed = pack.pack(arts, 2048, what)
-    sizes = {p[0]: (p[3], p[4]) for p in placed}
+    pages = pack.pack_pages(arts, page_cap, what, trim, scales)
+    sizes = {p.name: (p.orig_w, p.orig_h) for _w, _h, placed in pages for p in placed}
     base = s.out.rsplit("/", 1)[-1]
     skins = {}
     for skin in ["default"] + sorted(k for k in s.skins if k != "default"):
@@ -236,8 +239,10 @@ def compile_skeleton(text, what, region_art):
     from .util import sha256_bytes
     doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
     js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    return {
-        s.out + ".json": js.encode(),
-        s.out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
-        s.out + ".png": pack.page_png(w, h, placed, what),
-    }
+    files = {s.out + ".json": js.encode(),
+             s.out + ".atlas": pack.atlas_text([(pack.page_name(base, i) + ".png", w, h, placed)
+                                                for i, (w, h, placed) in enumerate(pages)]).encode()}
+    for i, (w, h, placed) in enumerate(pages):
+        for k in scales:
+            files[variant(pack.page_name(s.out, i) + ".png", k)] = pack.page_png(w, h, placed, what, k)
+    return files

@@ -50,15 +50,33 @@ def compose(width, height, placements):
             'width="%d" height="%d">%s</svg>' % (width, height, "".join(parts)))
 
 
-def render(svg_text, what="svg"):
-    """PNG bytes of an SVG document at its own size, metadata stripped."""
+def crop(svg_text, left, top, w, h, what="svg"):
+    """The part (left, top, w, h) of a picture, in its own units, as a picture of w x h."""
+    pw, ph = dimensions(svg_text, what)
+    m = _OPEN.search(svg_text)
+    vb = re.search(r'\bviewBox="([^"]*)"', m.group(0))
+    vx, vy, vw, vh = [float(v) for v in vb.group(1).replace(",", " ").split()] if vb else (0, 0, pw, ph)
+    sx, sy = vw / pw, vh / ph
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            'width="%d" height="%d" viewBox="%s %s %s %s">%s</svg>'
+            % (w, h, fmt(vx + left * sx), fmt(vy + top * sy), fmt(w * sx), fmt(h * sy), inner(svg_text, what)))
+
+
+def fmt(v):
+    return ("%d" % v) if v == int(v) else ("%.4f" % v).rstrip("0")
+
+
+def render(svg_text, what="svg", scale=1):
+    """PNG bytes of an SVG document at its own size times `scale` (a whole number), metadata
+    stripped."""
     w, h = dimensions(svg_text, what)
     with TempDir() as d:
         src = os.path.join(d, "in.svg")
         out = os.path.join(d, "out.png")
         with open(src, "w", encoding="utf-8") as f:
             f.write(svg_text)
-        run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", out, src], what)
+        # The zoom scales the document; width and height pin the pixel size exactly.
+        run(["rsvg-convert", "-z", str(scale), "-w", str(w * scale), "-h", str(h * scale), "-o", out, src], what)
         with open(out, "rb") as f:
             data = f.read()
     return png.strip(data, what)

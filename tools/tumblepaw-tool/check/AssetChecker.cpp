@@ -172,6 +172,31 @@ private:
         if (w < e.minWidth || h < e.minHeight) add(e.path, "image is " + sz(w, h) + ", needs at least " + sz(e.minWidth, e.minHeight));
         if ((e.maxWidth && w > e.maxWidth) || (e.maxHeight && h > e.maxHeight))
             add(e.path, "image is " + sz(w, h) + ", may be at most " + sz(e.maxWidth, e.maxHeight));
+        checkVariant(e.path, w, h);
+    }
+
+    // The high-resolution picture beside a design-size one ("a.png", "a@2x.png") must be
+    // exactly twice its size: the engine takes its size in points from the 2x pixels.
+    void checkVariant(const std::string& path, int w, int h) {
+        size_t dot = path.rfind('.');
+        if (dot == std::string::npos) return;
+        std::string variant = path.substr(0, dot) + "@2x" + path.substr(dot);
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(_dir) / variant, ec)) return;
+        std::string b;
+        int w2, h2;
+        if (!load(variant, b) || !pngSize(variant, b, w2, h2)) return;
+        if (w2 != 2 * w || h2 != 2 * h)
+            add(variant, "is " + std::to_string(w2) + "x" + std::to_string(h2) + ", should be twice " + path + " (" +
+                             std::to_string(2 * w) + "x" + std::to_string(2 * h) + ")");
+    }
+
+    void checkVariantOf(const std::string& path) {
+        std::string b;
+        int w, h;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(_dir) / path, ec) || !readFile(fs::path(_dir) / path, b)) return;
+        if (pngSize(path, b, w, h)) checkVariant(path, w, h);
     }
 
     struct Widget {
@@ -200,7 +225,10 @@ private:
         if (!sheets) {
             for (const char* image : {"fileNameData", "normalData", "pressedData", "disabledData"}) {
                 std::string p = stringMember(member(opts, image), "path");
-                if (!p.empty()) requireFile(path, p, "picture of '" + name + "'");
+                if (!p.empty()) {
+                    requireFile(path, p, "picture of '" + name + "'");
+                    checkVariantOf(p);
+                }
             }
         }
         if (kind == "VNSpineView") {

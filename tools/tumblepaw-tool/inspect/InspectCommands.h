@@ -19,6 +19,7 @@ struct LayoutReportOptions {
     std::string file;
     std::string renderOut;  // empty: no picture
     float time = 0.0f;      // seconds every timeline plays before the picture
+    int scale = 1;          // 2: a window of twice the design size (the "@2x" pictures, crisp text)
 };
 // False with `error` set when the layout cannot be shown (the report of an
 // empty layer is still a report: a broken file gives empty lists).

@@ -1,4 +1,4 @@
-// tumblepaw-tool layout FILE.json [--render OUT.png [--time T]] [--assets DIR]
+// tumblepaw-tool layout FILE.json [--render OUT.png [--time T] [--scale 1|2]] [--assets DIR]
 //
 // {"nodes": [...], "timelines": [...]}: one object per registered node in
 // registry order (pre-order) and one per timeline in name order. A node's
@@ -21,6 +21,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/text/Label.h"
 #include "engine/render/text/LabelBMFont.h"
 #include "layouts/QXLayerJson.h"
@@ -82,9 +83,12 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
         return false;
     }
     eng::ManualClock clock;
+    eng::Clock& previousClock = eng::engineClock();
     eng::setEngineClock(&clock);
-    eng::Director::reset();
     eng::Director& director = eng::Director::instance();
+    // The window a game at this size would have: the texture cache and labels follow it.
+    const int scale = o.scale == 2 ? 2 : 1;
+    director.getView().setFrameSize({float(kWidth * scale), float(kHeight * scale)});
     eng::Scene* scene = eng::Scene::create();
     director.runWithScene(scene);
     director.mainLoop(0.0f);
@@ -121,14 +125,16 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
                 }
             }
             const float clear[4] = {0, 0, 0, 1};
-            ok = renderPicture(kWidth, kHeight, clear,
-                               [&](eng::Renderer& r) { scene->visit(r, eng::AffineTransform::identity()); },
+            ok = renderPicture(kWidth * scale, kHeight * scale, clear,
+                               [&](eng::Renderer& r) { scene->visit(r, eng::AffineTransform::scaling(float(scale), float(scale))); },
                                o.renderOut, error);
         }
     }
-    eng::Director::reset();
-    eng::AutoreleasePool::instance().drain();
-    eng::setEngineClock(nullptr);
+    // An empty scene takes the report's place, so the layout is gone when this returns.
+    director.replaceScene(eng::Scene::create());
+    director.mainLoop(0.0f);
+    eng::TextureCache::instance().removeAllTextures();  // loaded for this window's scale
+    eng::setEngineClock(&previousClock);
     return ok;
 }
 
@@ -143,6 +149,9 @@ int runLayout(int argc, char** argv) {
             o.time = std::strtof(argv[++i], &end);
             hasTime = true;
             if (!end || *end || !std::isfinite(o.time) || o.time < 0) bad = true;
+        } else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) {
+            o.scale = std::atoi(argv[++i]);
+            if (o.scale != 1 && o.scale != 2) bad = true;
         } else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc) {
             eng::FileUtils::instance().setAssetRoot(argv[++i]);
         } else if (argv[i][0] != '-' && o.file.empty()) {
@@ -152,7 +161,7 @@ int runLayout(int argc, char** argv) {
         }
     }
     if (bad || o.file.empty() || (hasTime && o.renderOut.empty())) {
-        std::fprintf(stderr, "usage: tumblepaw-tool layout FILE.json [--render OUT.png [--time T]] [--assets DIR]\n");
+        std::fprintf(stderr, "usage: tumblepaw-tool layout FILE.json [--render OUT.png [--time T] [--scale 1|2]] [--assets DIR]\n");
         return 2;
     }
     // A file that exists from the current folder is read from there; anything

@@ -48,7 +48,9 @@ std::vector<Item> collect(const std::string& dir, std::set<std::string>& pages) 
         if (!it->is_regular_file()) continue;
         std::string rel = fs::relative(it->path(), dir).generic_string();
         std::string ext = it->path().extension().string();
-        if (ext == ".png") items.push_back({rel});
+        // A "@2x" picture is the high-resolution variant of the file beside it; the
+        // texture cache picks it for the sheet's scale.
+        if (ext == ".png" && rel.find("@2x.") == std::string::npos) items.push_back({rel});
         if (ext == ".atlas") {
             std::string json = rel.substr(0, rel.size() - 6) + ".json";
             if (fs::is_regular_file(fs::path(dir) / json)) items.push_back({json, true, rel});
@@ -91,8 +93,9 @@ void drawCellBackground(eng::Renderer& r, float x, float y, int cell) {
 bool drawImage(eng::Renderer& r, const std::string& name, float x, float y, int cell, float scale) {
     eng::Texture2D* tex = eng::TextureCache::instance().addImage(name);
     if (!tex || tex->pixelsWide() <= 0) return false;
-    float w = float(tex->pixelsWide()), h = float(tex->pixelsHigh());
-    float s = std::min(scale, std::min((cell - 8) / w, (cell - 8) / h));
+    // Design points times the sheet's scale: at 2 a picture shows its "@2x" pixels one to one.
+    float w = tex->getContentSize().width * scale, h = tex->getContentSize().height * scale;
+    float s = std::min(1.0f, std::min((cell - 8) / w, (cell - 8) / h));
     float cx = x + cell / 2.0f, cy = y + cell / 2.0f;
     r.drawQuad(tex, {}, quad(cx - w * s / 2, cy - h * s / 2, cx + w * s / 2, cy + h * s / 2, {255, 255, 255, 255}));
     return true;
@@ -257,8 +260,8 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
             if (!tex) return false;
             tex->retain();
             page.texture = tex;
-            page.width = float(tex->pixelsWide());
-            page.height = float(tex->pixelsHigh());
+            page.width = tex->getContentSize().width;
+            page.height = tex->getContentSize().height;
             return true;
         },
         [](eng::AtlasPage& page) {
@@ -267,6 +270,9 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
         },
     });
     bool ok = true;
+    // From 1.5 up the pictures' "@2x" variants are the sharper source.
+    eng::TextureCache::instance().removeAllTextures();
+    eng::TextureCache::instance().setContentScale(o.scale >= 1.5f ? 2.0f : 1.0f);
     eng::Renderer& renderer = *gl.renderer;
     renderer.beginFrame();
     target->begin(renderer);
@@ -301,6 +307,7 @@ bool writeContactSheet(const ContactSheetOptions& o, ContactSheetResult& result,
     }
     eng::AutoreleasePool::instance().drain();
     eng::TextureCache::instance().removeAllTextures();
+    eng::TextureCache::instance().setContentScale(0);
     eng::setAtlasPageTextureHooks(previous);
     return ok;
 }

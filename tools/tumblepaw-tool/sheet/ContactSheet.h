@@ -39,7 +39,7 @@ struct ContactSheetOptions {
     int cell = 180;  // pixels per cell side, label excluded
     std::string only;              // pack-relative path prefix; empty: every file
     std::vector<SheetPose> poses;  // empty: the first frame of the first animation
-    float scale = 1;               // largest magnification of a picture or skeleton
+    float scale = 1;               // largest magnification; from 1.5 up pictures load their "@2x" variants
 };
 
 struct ContactSheetResult {

@@ -5,6 +5,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/skeleton/AtlasPageTextures.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -49,6 +51,22 @@ TEST_F(SkeletonNodeTest, DrawsRegionsWithSlotColourAndBlendMode) {
     EXPECT_PIXEL_NEAR(screenPixel(250, 125), kNothing, 0);
     EXPECT_PIXEL_NEAR(screenPixel(265, 100), kNothing, 0);
     EXPECT_EQ(r->stats().drawCalls, 2) << "normal slots batch; the additive one needs its own call";
+}
+
+TEST_F(SkeletonNodeTest, ADoubledPageDrawsTheSameRegionsAtTheSameSize) {
+    // pixels@2x.png is pixels.png at twice the pixels; the atlas keeps its 1x coordinates.
+    TextureCache::instance().setContentScale(2);
+    SkeletonNode* node = makeNode();
+    TextureCache::instance().setContentScale(0);
+    ASSERT_NE(node, nullptr);
+    Texture2D* page = TextureCache::instance().textureForKey(fixture("pixels.png"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pixelsWide(), 8);
+    drawNode(node);
+    EXPECT_PIXEL_NEAR(screenPixel(135, 135), kRed, 2);
+    EXPECT_PIXEL_NEAR(screenPixel(150, 150), kMagenta, 2);
+    EXPECT_PIXEL_NEAR(screenPixel(250, 110), kHalfBlue, 3);
+    EXPECT_PIXEL_NEAR(screenPixel(250, 125), kNothing, 0);
 }
 
 TEST_F(SkeletonNodeTest, OnePageOneBlendIsOneDrawCall) {

@@ -1,4 +1,4 @@
-#include "engine/render/nodes/Animation.h"
+#include "engine/render/nodes/FrameAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,33 +7,33 @@
 
 namespace eng {
 
-Animation* Animation::create() { return createAutoreleased<Animation>(); }
+FrameAnimation* FrameAnimation::create() { return createAutoreleased<FrameAnimation>(); }
 
-Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
-    Animation* animation = create();
+FrameAnimation* FrameAnimation::create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops) {
+    FrameAnimation* animation = create();
     for (SpriteFrame* f : frames) animation->addSpriteFrame(f);
     animation->setDelayPerUnit(delayPerUnit);
     animation->setLoops(loops);
     return animation;
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame) {
+void FrameAnimation::addSpriteFrame(SpriteFrame* frame) {
     if (frame) _frames.emplace_back(frame);
 }
 
-Animate* Animate::create(Animation* animation) {
+Animate* Animate::create(FrameAnimation* animation) {
     auto* action = new Animate(animation);
     action->autorelease();
     return action;
 }
 
-Animate::Animate(Animation* animation)
+Animate::Animate(FrameAnimation* animation)
     : IntervalAction(animation ? animation->getDuration() : 0.0f), _animation(animation) {}
 
 Animate::~Animate() = default;
 
 Animate* Animate::reverse() const {
-    Animation* copy = Animation::create();
+    FrameAnimation* copy = FrameAnimation::create();
     if (_animation) {
         const auto& frames = _animation->getFrames();
         for (auto it = frames.rbegin(); it != frames.rend(); ++it) copy->addSpriteFrame(it->get());

@@ -1,4 +1,4 @@
-// Frame animations: an Animation is a list of sprite frames with one delay
+// Frame animations: a FrameAnimation is a list of sprite frames with one delay
 // per frame, a loop count and a restore-original-frame flag; Animate plays
 // one on a sprite.
 //
@@ -18,10 +18,10 @@
 
 namespace eng {
 
-class Animation : public Ref {
+class FrameAnimation : public Ref {
 public:
-    static Animation* create();
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
+    static FrameAnimation* create();
+    static FrameAnimation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
     bool init() { return true; }
 
     void addSpriteFrame(SpriteFrame* frame);
@@ -43,10 +43,10 @@ private:
 
 class Animate : public IntervalAction {
 public:
-    static Animate* create(Animation* animation);
+    static Animate* create(FrameAnimation* animation);
     ~Animate() override;
 
-    Animation* getAnimation() const { return _animation.get(); }
+    FrameAnimation* getAnimation() const { return _animation.get(); }
     // A new action playing a copy of the animation backwards.
     Animate* reverse() const;
 
@@ -55,9 +55,9 @@ public:
     void update(float t) override;
 
 protected:
-    explicit Animate(Animation* animation);
+    explicit Animate(FrameAnimation* animation);
 
-    RefPtr<Animation> _animation;
+    RefPtr<FrameAnimation> _animation;
     RefPtr<SpriteFrame> _originalFrame;
     int _shownIndex = -1;
 };
