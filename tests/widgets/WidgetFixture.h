@@ -1,8 +1,8 @@
-// Scene fixture for the shared widgets: a running scene on the manual clock
-// (SceneFixture), pictures from tests/fixtures/widgets, a fresh user-defaults
-// file (mute settings), a recording audio backend, a recording host as the
-// channel's host (quit requests), and the process-wide sound and channel
-// state reset around every test.
+// Scene fixture for the shared widgets: fresh process-wide state and a running
+// scene on the manual clock (SceneFixture), pictures from
+// tests/fixtures/widgets, a fresh user-defaults file (mute settings), a
+// recording audio backend and a recording host as the channel's host (quit
+// requests).
 #pragma once
 
 #include <unistd.h>
@@ -16,7 +16,6 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
-#include "engine/render/TextureCache.h"
 #include "framework/QXSprite.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -44,14 +43,10 @@ protected:
         std::filesystem::create_directories(dir / "writable");
         ASSERT_TRUE(eng::FileUtils::instance().setWritablePath((dir / "writable").string()));
         eng::UserDefaults::instance().open((dir / "defaults.sqlite").string());
-        previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/widgets");
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
         audio = backend.get();
         eng::AudioEngine::instance().setBackend(std::move(backend));
-        QXUtils::resetSoundState();
-        QXUtils::resetChannelState();
-        QXUtils::resetClickTimes();
         QXUtils::setHost(&host);
         listener = eng::RefPtr<WidgetListener>(eng::createAutoreleased<WidgetListener>());
     }
@@ -59,15 +54,6 @@ protected:
     void TearDown() override {
         listener.reset();
         SceneFixture::TearDown();
-        QXUtils::releaseLastScreenShot();
-        QXUtils::setHost(nullptr);
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::UserDefaults::instance().close();
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
         std::error_code error;
         std::filesystem::remove_all(dir, error);
     }
@@ -103,7 +89,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    std::string previousRoot;
     eng::RecordingAudioBackend* audio = nullptr;
     RecordingHost host;
     eng::RefPtr<WidgetListener> listener;

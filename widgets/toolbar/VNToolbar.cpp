@@ -1,6 +1,7 @@
 #include "widgets/toolbar/VNToolbar.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/nodes/Menu.h"
 #include "engine/render/nodes/Sprite.h"
 #include "framework/QXSprite.h"
@@ -10,8 +11,9 @@ namespace {
 
 constexpr const char* kTag = "QXUtils";
 
-// The last accepted menu key, in milliseconds; shared by every toolbar.
+// The last accepted menu key, in milliseconds; shared by every toolbar of a run.
 int64_t g_lastMenuKeyTime = 0;
+eng::RuntimeStatics g_menuKeyState("VNToolbar menu key", eng::RuntimeRank::kWidgets, [] { g_lastMenuKeyTime = 0; });
 
 }  // namespace
 
@@ -36,8 +38,6 @@ bool VNToolbar::init(eng::Ref* target, SEL_VNMenuHandler method) {
     addChild(_menu, 1, kMenuTag);
     return true;
 }
-
-void VNToolbar::resetMenuKeyTime() { g_lastMenuKeyTime = 0; }
 
 // ---- items ----------------------------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 //
 // The device keys: back clicks the item tagged 3103 (nothing without one);
 // menu asks the host whether to quit (host action 16), at most once a second
-// across all toolbars.
+// across all toolbars of the run.
 //
 // The owner is not retained: it is held weakly, like a framework node's
 // listener, so a toolbar that outlives its scene calls nobody.
@@ -83,9 +83,6 @@ public:
     void onEnter() override;
     void onBackKey() override;
     void onMenuKey() override;
-
-    // Forgets the last accepted menu key (tests, a new run).
-    static void resetMenuKeyTime();
 
 protected:
     VNToolbar() = default;

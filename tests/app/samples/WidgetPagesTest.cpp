@@ -46,10 +46,6 @@ protected:
         journal.setHost(&app->host());
         return app;
     }
-    void TearDown() override {
-        QXUtils::resetSoundState();  // the mute settings are cached process-wide
-        HeadlessSessionFixture::TearDown();
-    }
 
     template <class Page>
     Page* page() {

@@ -27,11 +27,6 @@ constexpr float kStep = kButton + VNPopupMenu::kDefaultButtonSpace;
 
 class ToolbarTest : public tp::testing::WidgetFixture {
 protected:
-    void SetUp() override {
-        WidgetFixture::SetUp();
-        VNToolbar::resetMenuKeyTime();
-    }
-
     // A popup menu as the games build it: framework sprites with anchor (0, 1),
     // all on the main button; a row (home, a tag with no item, camera) and a
     // column (music, album).
@@ -142,8 +137,7 @@ TEST_F(ToolbarTest, MusicButtonMutesAndUnmutesMusicAndEffectsTogether) {
 }
 
 TEST_F(ToolbarTest, MusicPictureFollowsTheStoredSettingAndFallsBackToTheDefaults) {
-    UserDefaults::instance().setInt("isBGMusicMute", 1);
-    QXUtils::resetSoundState();  // read the store afresh
+    UserDefaults::instance().setInt("isBGMusicMute", 1);  // stored before anything read it
 
     // A menu item with no files set: the default pictures.
     VNToolbar* bar = VNToolbar::create(listener.get(), qxevent_node_selector(tp::testing::WidgetListener::onButton));
