@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/samples/ButtonsPage.h"
+#include "app/samples/CoinsPage.h"
 #include "app/samples/DialogPage.h"
 #include "app/samples/DraggingPage.h"
 #include "app/samples/EveningPage.h"
@@ -47,6 +48,8 @@ const std::vector<SamplePage>& samplePages() {
          [](unsigned) -> eng::Node* { return DialogPage::create(); }},
         {"snapshot", "Snapshot and share",
          [](unsigned) -> eng::Node* { return SnapshotPage::create(); }},
+        {"coins", "Coins: the purse, its counter and flying rewards",
+         [](unsigned) -> eng::Node* { return CoinsPage::create(); }},
     };
     return pages;
 }

@@ -1,6 +1,6 @@
 #include "app/samples/SamplesNodeLookup.h"
 
-#include "app/samples/SampleKeys.h"
+#include "app/samples/SamplePages.h"
 #include "app/samples/SamplesScene.h"
 #include "engine/core/Director.h"
 #include "framework/QXButton.h"
@@ -9,7 +9,7 @@ namespace tpsamples {
 
 namespace {
 
-platform::NodeProbe probeOf(const eng::Node* node) {
+platform::NodeProbe probeOf(eng::Node* node) {
     platform::NodeProbe probe;
     probe.visible = true;
     for (const eng::Node* n = node; n; n = n->getParent()) probe.visible &= n->isVisible();
@@ -27,8 +27,8 @@ std::optional<platform::NodeProbe> SamplesNodeLookup::findNode(std::string_view 
         if (!button) return std::nullopt;
         return probeOf(button);
     }
-    if (auto* page = scene ? dynamic_cast<const SampleKeys*>(scene->page()) : nullptr) {
-        if (const eng::Node* node = page->nodeForKey(key)) return probeOf(node);
+    if (auto* page = scene ? dynamic_cast<SamplePageKeys*>(scene->page()) : nullptr) {
+        if (eng::Node* node = page->nodeForKey(key)) return probeOf(node);
     }
     return _behind ? _behind->findNode(key) : std::nullopt;
 }

@@ -1,5 +1,5 @@
 // Script keys of the samples catalogue: "samples-previous" and "samples-next"
-// name its two buttons; a page with keys of its own (SampleKeys) answers
+// name its two buttons; a page with keys of its own (SamplePageKeys) answers
 // next; any other key goes to the lookup behind it (the layouts' keys), so
 // the layout page's widgets answer too.
 #pragma once

@@ -2,7 +2,7 @@
 // dialog, snapshot layer) have in common: a fairground to play on, a title
 // line, a status board at the bottom that names the last event, the list of
 // every event (events(), "menu opened", "music off", ...) for scripted runs,
-// and the page's script keys (SampleKeys).
+// and the page's script keys (SamplePageKeys).
 #pragma once
 
 #include <map>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/samples/SampleKeys.h"
+#include "app/samples/SamplePages.h"
 #include "engine/base/Ref.h"
 #include "framework/QXLayer.h"
 
@@ -20,7 +20,7 @@ class Label;
 
 namespace tpsamples {
 
-class WidgetSamplePage : public QXLayer, public SampleKeys {
+class WidgetSamplePage : public QXLayer, public SamplePageKeys {
 public:
     const std::vector<std::string>& events() const { return _events; }
     eng::Node* nodeForKey(std::string_view key) const override;
