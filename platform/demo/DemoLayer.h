@@ -26,6 +26,7 @@ public:
 
     static DemoLayer* create(unsigned seed);
     DemoLayer() = default;
+    using eng::Layer::init;
     bool init(unsigned seed);
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;

@@ -11,6 +11,7 @@ class DemoScene : public eng::Scene {
 public:
     static DemoScene* create(unsigned seed = 1);
     DemoScene() = default;
+    using eng::Scene::init;
     bool init(unsigned seed);
 
     DemoLayer* layer() const { return _layer; }

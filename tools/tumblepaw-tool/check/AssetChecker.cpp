@@ -276,7 +276,7 @@ private:
         for (const auto& prefix : e.prefixes) {
             for (const auto& [name, w] : keys) {
                 if (name.rfind(prefix, 0) != 0) continue;
-                bool listed = std::any_of(e.keys.begin(), e.keys.end(), [&](const ManifestKey& k) { return k.name == name; });
+                bool listed = std::any_of(e.keys.begin(), e.keys.end(), [&name = name](const ManifestKey& k) { return k.name == name; });
                 if (!listed) add(e.path, "key '" + name + "' starts with '" + prefix + "' but is not one of the keys the code scans for");
             }
         }
