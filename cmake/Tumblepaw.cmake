@@ -36,7 +36,12 @@ macro(tp_find_dependencies)
   find_package(Java COMPONENTS Development QUIET)
   find_package(JNI QUIET)
 
-  if(TP_SANITIZE)
+  if(TP_FUZZ)
+    # Every library carries the fuzzer's coverage hooks; the fuzz programs link libFuzzer itself.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  elseif(TP_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
   elseif(TP_TSAN)

@@ -41,7 +41,7 @@ Sequence::Sequence(const std::vector<IntervalAction*>& steps) : IntervalAction(t
     for (auto* s : _steps) {
         s->retain();
         _starts.push_back(at);
-        at += s->getDuration();
+        at = usableDuration(at + s->getDuration());
     }
 }
 

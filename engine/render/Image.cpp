@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/StbImage.h"
 
 namespace eng {
@@ -18,13 +17,6 @@ constexpr const char* kTag = "image";
 std::mutex& stbMutex() {
     static std::mutex m;
     return m;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -48,8 +40,9 @@ Image* Image::decodeData(const uint8_t* bytes, size_t size, const std::string& n
 
 Image* Image::decodeFile(const std::string& fullPath) {
     std::vector<uint8_t> bytes;
-    if (fullPath.empty() || !readWholeFile(fullPath, bytes)) {
-        ENG_LOGD(kTag, "cannot read image file '%s'", fullPath.c_str());
+    std::string error;
+    if (fullPath.empty() || !readWholeFile(fullPath, bytes, error)) {
+        ENG_LOGD(kTag, "cannot read image file '%s': %s", fullPath.c_str(), error.c_str());
         return nullptr;
     }
     return decodeData(bytes.data(), bytes.size(), fullPath);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/render/Image.h"
@@ -81,7 +82,7 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
         ENG_LOGW(kTag, "'%s' is not a particle description", nameForLog.c_str());
         return false;
     }
-    maxParticles = int(f(d, "maxParticles"));
+    maxParticles = checkedCast<int>(f(d, "maxParticles"), "maxParticles");
     if (maxParticles <= 0) {
         ENG_LOGW(kTag, "'%s': maxParticles must be positive", nameForLog.c_str());
         return false;
@@ -91,7 +92,7 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
         maxParticles = kMaxParticlesLimit;
     }
     duration = f(d, "duration", -1.0f);
-    mode = int(f(d, "emitterType")) == 1 ? Mode::Radius : Mode::Gravity;
+    mode = checkedCast<int>(f(d, "emitterType"), "emitterType") == 1 ? Mode::Radius : Mode::Gravity;
     angle = f(d, "angle");
     angleVariance = f(d, "angleVariance");
     speed = f(d, "speed");
@@ -121,7 +122,12 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
     startColorVariance = color("startColorVariance");
     endColor = color("finishColor");
     endColorVariance = color("finishColorVariance");
-    uint32_t src = uint32_t(f(d, "blendFuncSource", 1)), dst = uint32_t(f(d, "blendFuncDestination", 771));
+    // A negative factor reads as 0xFFFFFFFF, which no blend factor is, so the pair is refused below.
+    auto factor = [&](const char* key, float fallback) {
+        const float value = f(d, key, fallback);
+        return value < 0 ? UINT32_MAX : checkedCast<uint32_t>(value, key);
+    };
+    uint32_t src = factor("blendFuncSource", 1), dst = factor("blendFuncDestination", 771);
     if (BlendFunc::isValidFactor(src) && BlendFunc::isValidFactor(dst)) {
         blend = {src, dst};
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/render/Image.h"
 #include "engine/render/text/FontRegistry.h"
 
@@ -79,8 +80,13 @@ void Label::setString(const std::string& text) {
     render();
 }
 void Label::setFontName(const std::string& name) { _fontName = name; render(); }
-void Label::setFontSize(float size) { _fontSize = size > 0 ? size : _fontSize; render(); }
-void Label::setDimensions(const Size& dimensions) { _dimensions = dimensions; render(); }
+void Label::setFontSize(float size) { _fontSize = size > 0 && std::isfinite(size) ? size : _fontSize; render(); }
+void Label::setDimensions(const Size& dimensions) {
+    // An infinite box wraps nothing and sizes no texture: it reads as "fit the text".
+    _dimensions = {checkFinite(dimensions.width, "label width") ? dimensions.width : 0.0f,
+                   checkFinite(dimensions.height, "label height") ? dimensions.height : 0.0f};
+    render();
+}
 void Label::setHorizontalAlignment(TextHAlignment h) { _hAlign = h; render(); }
 void Label::setVerticalAlignment(TextVAlignment v) { _vAlign = v; render(); }
 
@@ -92,14 +98,14 @@ void Label::render() {
         setContentSize(box);
     };
     if (_text.empty()) return noText();
-    FT_Face face = FontRegistry::instance().face(_fontName, int(std::lround(_fontSize)));
+    FT_Face face = FontRegistry::instance().face(_fontName, checkedCast<int>(std::round(_fontSize), "label font size", 1, 1, Image::kMaxDimension));
     if (!face) return noText();
 
     auto advance = [&](char32_t cp) {
         if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0;
         return int(face->glyph->advance.x >> 6);
     };
-    const int maxWidth = box.width > 0 ? int(std::floor(box.width)) : 0;
+    const int maxWidth = box.width > 0 ? checkedCast<int>(std::floor(box.width), "label width") : 0;
     std::vector<Line> lines;
     std::u32string all = decodeUtf8(_text);
     size_t start = 0;
@@ -156,8 +162,8 @@ void Label::render() {
     int blockWidth = 0;
     for (const Line& l : lines) blockWidth = std::max(blockWidth, l.width);
     const int blockHeight = lineHeight * int(lines.size());
-    const int width = box.width > 0 ? int(std::ceil(box.width)) : blockWidth;
-    const int height = box.height > 0 ? int(std::ceil(box.height)) : blockHeight;
+    const int width = box.width > 0 ? checkedCast<int>(std::ceil(box.width), "label width") : blockWidth;
+    const int height = box.height > 0 ? checkedCast<int>(std::ceil(box.height), "label height") : blockHeight;
     if (width <= 0 || height <= 0 || width > Image::kMaxDimension || height > Image::kMaxDimension) return noText();
 
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);

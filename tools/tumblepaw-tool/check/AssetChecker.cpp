@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/skeleton/Animation.h"
@@ -35,12 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool readFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string error;
+    return eng::readWholeFile(p.string(), out, error);
 }
 
 // Collects the engine's log lines while a reader runs, so a refused file
@@ -247,7 +244,9 @@ private:
         if (e.rootWidth) {
             const cJSON* w = member(rootOpts, "width");
             const cJSON* h = member(rootOpts, "height");
-            if (!cJSON_IsNumber(w) || !cJSON_IsNumber(h) || int(w->valuedouble) != e.rootWidth || int(h->valuedouble) != e.rootHeight)
+            if (!cJSON_IsNumber(w) || !cJSON_IsNumber(h) ||
+                eng::checkedCast<int>(w->valuedouble, "root width") != e.rootWidth ||
+                eng::checkedCast<int>(h->valuedouble, "root height") != e.rootHeight)
                 add(e.path, "root panel must be " + std::to_string(e.rootWidth) + "x" + std::to_string(e.rootHeight));
         }
         const cJSON* tex = member(d.root, "textures");

@@ -1,0 +1,108 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "platform/gl/SharedHeadlessGL.h"
+
+namespace tpfuzz {
+namespace {
+
+eng::ManualClock& clock() {
+    static eng::ManualClock c;
+    return c;
+}
+
+std::vector<std::string>& scratchNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+const std::string& scratchDir() {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string& dir = *new std::string([] {
+        auto path = std::filesystem::temp_directory_path() / ("tp_fuzz_" + std::to_string(getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path / "writable");
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(scratchDir(), error);
+        });
+        return path.string() + "/";
+    }());
+    return dir;
+}
+
+void setUpOnce() {
+    static const bool done = [] {
+        // Above the highest level: nothing reaches standard error.
+        if (!std::getenv("TP_FUZZ_LOG")) eng::setStderrLogLevel(static_cast<eng::LogLevel>(int(eng::LogLevel::Error) + 1));
+        auto& files = eng::FileUtils::instance();
+        files.setAssetRoot(TP_ASSETS_DIR);
+        files.setWritablePath(scratchDir() + "writable");
+        eng::setEngineClock(&clock());
+        return true;
+    }();
+    (void)done;
+}
+
+std::string writeScratch(const std::string& name, const uint8_t* data, size_t size) {
+    const std::string path = scratchDir() + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    bool known = false;
+    for (const auto& n : scratchNames()) known = known || n == path;
+    if (!known) scratchNames().push_back(path);
+    return path;
+}
+
+void copyAssetToScratch(const std::string& asset, const std::string& name) {
+    std::vector<uint8_t> bytes = eng::FileUtils::instance().readBytes(asset);
+    writeScratch(name, bytes.data(), bytes.size());
+}
+
+void forgetScratchTextures() {
+    for (const auto& path : scratchNames()) eng::TextureCache::instance().removeTextureForKey(path);
+}
+
+Stage::Stage(bool draw) {
+    eng::Director::reset();
+    auto& director = eng::Director::instance();
+    if (draw) {
+        // A small screen: the point is to run the drawing code, not to fill pixels.
+        eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(64, 48);
+        if (gl.ready()) director.setFrameDrawer(gl.renderer);
+    }
+    _scene = eng::Scene::create();
+    director.runWithScene(_scene);
+}
+
+Stage::~Stage() {
+    eng::Director::reset();
+    eng::AutoreleasePool::instance().drain();
+    forgetScratchTextures();
+}
+
+void Stage::frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) {
+        clock().advance(dt);
+        eng::Director::instance().mainLoop(dt);
+    }
+}
+
+}  // namespace tpfuzz
