@@ -59,6 +59,14 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return nullptr;
 }
 
+namespace {
+// A side that is not finite wraps nothing and sizes no texture: it reads as 0, "fit the text".
+Size usableBox(const Size& box) {
+    return {checkFinite(box.width, "label width") ? box.width : 0.0f,
+            checkFinite(box.height, "label height") ? box.height : 0.0f};
+}
+}  // namespace
+
 bool Label::init() { return initWithText("", "Arial", 12.0f, {}, TextHAlignment::Left, TextVAlignment::Top); }
 
 bool Label::initWithText(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
@@ -66,8 +74,8 @@ bool Label::initWithText(const std::string& text, const std::string& fontName, f
     Sprite::init();
     _text = text;
     _fontName = fontName;
-    _fontSize = fontSize > 0 ? fontSize : 12.0f;
-    _dimensions = dimensions;
+    _fontSize = fontSize > 0 && std::isfinite(fontSize) ? fontSize : 12.0f;
+    _dimensions = usableBox(dimensions);
     _hAlign = h;
     _vAlign = v;
     render();
@@ -82,9 +90,7 @@ void Label::setString(const std::string& text) {
 void Label::setFontName(const std::string& name) { _fontName = name; render(); }
 void Label::setFontSize(float size) { _fontSize = size > 0 && std::isfinite(size) ? size : _fontSize; render(); }
 void Label::setDimensions(const Size& dimensions) {
-    // An infinite box wraps nothing and sizes no texture: it reads as "fit the text".
-    _dimensions = {checkFinite(dimensions.width, "label width") ? dimensions.width : 0.0f,
-                   checkFinite(dimensions.height, "label height") ? dimensions.height : 0.0f};
+    _dimensions = usableBox(dimensions);
     render();
 }
 void Label::setHorizontalAlignment(TextHAlignment h) { _hAlign = h; render(); }

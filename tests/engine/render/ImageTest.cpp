@@ -48,6 +48,36 @@ TEST_F(ImageTest, BadFilesGiveNullAndALogLine) {
     EXPECT_EQ(Image::createWithPixels(0, 5, nullptr, false), nullptr);
 }
 
+// Inputs that once made the decoder allocate gigabytes, read past a table or
+// copy from a null pointer. Each gives null and one line, or a correct picture.
+TEST_F(ImageTest, HostileFilesFailCleanlyBeforeAllocating) {
+    struct Case {
+        const char* name;
+        const char* logged;
+    } cases[] = {
+        {"huge-idat.png", "huge-idat.png"},        // 43 bytes declaring a 2 GB chunk
+        {"oversized.png", "more than its"},        // 8000 x 8000 pixels from 69 bytes
+        {"tiny-huffman.jpg", "tiny-huffman.jpg"},  // 9 bytes, a Huffman table cut short
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Image::createWithFile(fixture(c.name)), nullptr) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name << ": " << log.text();
+    }
+    // An empty first data chunk is legal: the pixel comes from the next one.
+    Image* image = Image::createWithFile(fixture("empty-first-idat.png"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 1);
+    EXPECT_EQ(image->pixelAt(0, 0), Color4B(10, 20, 30, 128));
+    EXPECT_FALSE(image->isPremultiplied());
+}
+
+TEST_F(ImageTest, AFolderIsNoImage) {
+    LogCapture log;
+    EXPECT_EQ(Image::createWithFile(std::string(TP_FIXTURES_DIR) + "/render"), nullptr);
+    EXPECT_TRUE(log.contains("not a file")) << log.text();
+}
+
 TEST_F(ImageTest, PremultiplyAndUnblendRoundTripWithinRounding) {
     Image* image = Image::createWithFile(fixture("quad4x2.png"));
     ASSERT_NE(image, nullptr);
