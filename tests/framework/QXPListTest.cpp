@@ -101,6 +101,19 @@ TEST_F(QXPListTest, SubSpriteOnClickSwallowsWithThePriority) {
     EXPECT_STREQ(close->getSelectedSuffix(), kSuffix);
 }
 
+// Image names that are folders ("dir", ".") load no picture: the sprites keep
+// their placeholder images, each refusal is logged, nothing throws.
+TEST_F(QXPListTest, ImageNamesThatAreFoldersLoadNoPicture) {
+    eng::LogCapture log;
+    QXSpritePList* root = QXSpritePList::create("folders.plist", false);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getSubNodeCount(), 1);
+    EXPECT_NE(root->getSubSpriteByKey("dot"), nullptr);
+    EXPECT_TRUE(log.contains("not a file")) << log.text();
+    EXPECT_TRUE(log.contains("image '.' could not be loaded")) << log.text();
+    EXPECT_TRUE(log.contains("image 'dir' could not be loaded")) << log.text();
+}
+
 TEST_F(QXPListTest, MissingOrBrokenLayoutFailsWithALogLine) {
     for (const char* file : {"absent.plist", "broken.plist"}) {
         eng::LogCapture capture;
