@@ -36,7 +36,11 @@ std::vector<std::string>& scratchNames() {
 const std::string& scratchDir() {
     // Never destroyed: the exit handler below still reads it.
     static const std::string& dir = *new std::string([] {
-        auto path = std::filesystem::temp_directory_path() / ("tp_fuzz_" + std::to_string(getpid()));
+        // Memory-backed when the machine has it: the user-defaults target syncs its store every input.
+        std::error_code error;
+        const bool shm = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error);
+        const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        auto path = base / ("tp_fuzz_" + std::to_string(getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path / "writable");
         std::atexit([] {
