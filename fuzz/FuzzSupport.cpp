@@ -38,8 +38,13 @@ const std::string& scratchDir() {
     static const std::string& dir = *new std::string([] {
         // Memory-backed when the machine has it: the user-defaults target syncs its store every input.
         std::error_code error;
-        const bool shm = !std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", error);
-        const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        const char* tmp = std::getenv("TMPDIR");
+        std::filesystem::path base = "/tmp";
+        if ((!tmp || !*tmp) && std::filesystem::is_directory("/dev/shm", error)) {
+            base = "/dev/shm";
+        } else if (auto system = std::filesystem::temp_directory_path(error); !error) {
+            base = system;
+        }
         auto path = base / ("tp_fuzz_" + std::to_string(getpid()));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path / "writable");
