@@ -95,6 +95,8 @@ bool Image::initWithData(const uint8_t* bytes, size_t size, const std::string& n
         ENG_LOGD(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), error.c_str());
         return false;
     }
+    if (!decoded.warning.empty())
+        ENG_LOGW(kTag, "image '%s' is damaged, shown as far as it goes: %s", nameForLog.c_str(), decoded.warning.c_str());
     _width = decoded.width;
     _height = decoded.height;
     _hasAlpha = decoded.hasAlpha;

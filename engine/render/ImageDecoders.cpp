@@ -63,6 +63,7 @@ struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    char warning[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void jpegFail(j_common_ptr info) {
@@ -71,7 +72,13 @@ struct JpegErrors {
     std::longjmp(errors->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr) {}
+// Warnings (damaged data the decoder carries on through): the first is kept for the caller.
+// Trace messages (level 0 and up) are dropped.
+void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->manager.num_warnings++ == 0) errors->manager.format_message(info, errors->warning);
+}
 
 // All state lives in objects the caller owns, so nothing here is a local
 // variable changed between setjmp and longjmp.
@@ -79,8 +86,9 @@ bool decodeJpegInto(jpeg_decompress_struct* info, JpegErrors* errors, const uint
                     int maxDimension, DecodedPixels* out, std::string* error) {
     info->err = jpeg_std_error(&errors->manager);
     errors->manager.error_exit = jpegFail;
-    errors->manager.output_message = jpegQuiet;
+    errors->manager.emit_message = jpegMessage;
     errors->message[0] = '\0';
+    errors->warning[0] = '\0';
     if (setjmp(errors->jump)) {
         *error = errors->message;
         jpeg_destroy_decompress(info);
@@ -112,6 +120,7 @@ bool decodeJpegInto(jpeg_decompress_struct* info, JpegErrors* errors, const uint
     out->hasAlpha = false;
     jpeg_finish_decompress(info);
     jpeg_destroy_decompress(info);
+    out->warning = errors->warning;
     return true;
 }
 

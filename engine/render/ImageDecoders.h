@@ -20,6 +20,9 @@ struct DecodedPixels {
     int height = 0;
     bool hasAlpha = false;
     std::vector<uint8_t> rgba;
+    // Set when the data was damaged but a picture came out (a JPEG cut short
+    // decodes with its missing part grey).
+    std::string warning;
 };
 
 bool looksLikePng(const uint8_t* bytes, size_t size);

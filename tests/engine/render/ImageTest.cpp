@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "tests/support/GLTestSupport.h"
 
@@ -70,6 +71,31 @@ TEST_F(ImageTest, HostileFilesFailCleanlyBeforeAllocating) {
     EXPECT_EQ(image->width(), 1);
     EXPECT_EQ(image->pixelAt(0, 0), Color4B(10, 20, 30, 128));
     EXPECT_FALSE(image->isPremultiplied());
+}
+
+// A JPEG cut short decodes as far as its data goes (the rest grey), with one line saying so.
+TEST_F(ImageTest, AJpegCutShortShowsWhatItHasWithALine) {
+    Image* image = Image::createWithPixels(64, 64, nullptr, false);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) image->setPixel(x, y, {uint8_t(x * 4), uint8_t(y * 4), 90, 255});
+    const std::string jpg = tempPath("cut.jpg");
+    ASSERT_TRUE(image->saveToFile(jpg));
+    std::string bytes, error;
+    ASSERT_TRUE(readWholeFile(jpg, bytes, error));
+    std::remove(jpg.c_str());
+    LogCapture log;
+    Image* whole = Image::createWithData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "whole.jpg");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(log.contains("damaged")) << log.text();
+    // Cut halfway through the picture data, after the start-of-scan marker.
+    const size_t scan = bytes.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t keep = scan + (bytes.size() - scan) / 2;
+    Image* cut = Image::createWithData(reinterpret_cast<const uint8_t*>(bytes.data()), keep, "cut.jpg");
+    ASSERT_NE(cut, nullptr) << log.text();
+    EXPECT_EQ(cut->width(), 64);
+    EXPECT_PIXEL_NEAR(cut->pixelAt(2, 2), whole->pixelAt(2, 2), 8);
+    EXPECT_TRUE(log.contains("'cut.jpg' is damaged")) << log.text();
 }
 
 TEST_F(ImageTest, AFolderIsNoImage) {
