@@ -6,7 +6,7 @@ namespace eng {
 
 namespace detail {
 void logUncheckedNumber(const char* what, double value, double replacement) {
-    ENG_LOGW("data", "%s: %g is not a usable integer, read as %.0f", what ? what : "number", value, replacement);
+    ENG_LOGW("data", "%s: %g is not a usable integer, read as %.0f", what, value, replacement);
 }
 }  // namespace detail
 

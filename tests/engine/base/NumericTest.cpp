@@ -46,6 +46,13 @@ TEST(CheckedCastTest, RangeAndSixtyFourBitEdges) {
     EXPECT_EQ(eng::checkedCast<int64_t>(-9223372036854775808.0, "big"), std::numeric_limits<int64_t>::min());
 }
 
+TEST(CheckedCastTest, WithoutANameItConvertsSilently) {
+    eng::LogCapture log;
+    EXPECT_EQ(eng::checkedCast<int>(1e30, nullptr), INT32_MAX);
+    EXPECT_EQ(eng::checkedCast<int>(kNaN, nullptr, 5), 5);
+    EXPECT_TRUE(log.text().empty()) << log.text();
+}
+
 TEST(CheckFiniteTest, RejectsNaNAndInfinitiesWithOneLine) {
     eng::LogCapture log;
     EXPECT_TRUE(eng::checkFinite(1e300, "duration"));
