@@ -334,18 +334,16 @@ void DesktopHost::writeMail(const std::string& argument) {
         << "Content-Type: text/plain; charset=utf-8\r\n\r\n"
         << body << "\r\n";
     if (!attachment.empty()) {
-        std::ifstream in(attachment, std::ios::binary);
-        if (in) {
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
+        std::string bytes, error;
+        if (eng::readWholeFile(attachment, bytes, error)) {
             out << "--" << boundary << "\r\n"
                 << "Content-Type: application/octet-stream\r\n"
                 << "Content-Transfer-Encoding: base64\r\n"
                 << "Content-Disposition: attachment; filename=\""
                 << headerSafe(fs::path(attachment).filename().string()) << "\"\r\n\r\n"
-                << base64(bytes.str()) << "\r\n";
+                << base64(bytes) << "\r\n";
         } else {
-            ENG_LOGD(kTag, "%s: %s", "DesktopHost", ("mail attachment unreadable: " + attachment).c_str());
+            ENG_LOGD(kTag, "%s: %s", "DesktopHost", ("mail attachment unreadable: " + error).c_str());
         }
     }
     out << "--" << boundary << "--\r\n";

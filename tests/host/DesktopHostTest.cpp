@@ -2,6 +2,7 @@
 // questions, quit, reward video, camera, notifications, mail and listings.
 #include <cjson/cJSON.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,24 @@ TEST_F(DesktopHostTest, AnswersTheFactsOfADesktop) {
     std::string album = QXUtils::callaction_retstr(5, "Tumblepaw");
     EXPECT_EQ(album, eng::FileUtils::instance().writablePath() + "album");
     EXPECT_TRUE(fs::is_directory(album));
+}
+
+// The banner sizes of the settings file reach the game through the same reader as a device's answer.
+TEST_F(DesktopHostTest, BannerSizesOfTheSettingsThatAreNoIntegersReadSafely) {
+    settings = HostSettings::loadFile(std::string(TP_FIXTURES_DIR) + "/host/bad-banner.json");
+    ASSERT_EQ(settings.bannerSizes.size(), 3u);
+    install();
+    eng::LogCapture log;
+    EXPECT_EQ(QXUtils::getAdsSize('1'), eng::Size(0, 0));
+    EXPECT_TRUE(log.contains("banner width")) << log.text();
+    const eng::Size clamped = QXUtils::getAdsSize('2');
+    EXPECT_FLOAT_EQ(clamped.width, float(INT_MAX) / 1.25f);
+    EXPECT_EQ(QXUtils::getAdsSize('3'), eng::Size(256, 40));
+    // A folder named as the settings file gives the defaults and says why.
+    log.clear();
+    HostSettings folder = HostSettings::loadFile(std::string(TP_FIXTURES_DIR) + "/host");
+    EXPECT_TRUE(log.contains("not a file")) << log.text();
+    EXPECT_TRUE(folder.bannerSizes.empty());
 }
 
 TEST_F(DesktopHostTest, QuestionsGoToThePresenterOrAreAnsweredYes) {
