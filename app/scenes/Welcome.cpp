@@ -108,7 +108,8 @@ void Welcome::initToolBar() {
 }
 
 void Welcome::initInfoDialog() {
-    QXSpritePList* content = QXSpritePList::create(kDialogFile, false);
+    // Lazy: its pictures load when it opens, not while the title starts.
+    QXSpritePList* content = QXSpritePList::create(kDialogFile, true);
     if (!content) {
         ENG_LOGD(kTag, "%s: %s", "Welcome", "the information dialog cannot be read");
         return;
@@ -119,7 +120,9 @@ void Welcome::initInfoDialog() {
     for (const char* key : {"btnClose", "btnLikeUs", "btnContactUs", "btnRateForUs"})
         content->setSubSpriteOnClick(key, this, qxevent_selector(Welcome::onInfoDialogClick), -1000, nullptr, nullptr);
     _infoDialog = StandInModalDialog::create(content);
-    if (_infoDialog) addChild(_infoDialog, kInfoDialogZOrder);
+    if (!_infoDialog) return;
+    _infoContent = content;
+    addChild(_infoDialog, kInfoDialogZOrder);
 }
 
 void Welcome::restoreToolBarPosition() {
@@ -232,7 +235,10 @@ void Welcome::onButtonClick(eng::Node* sender) {
     if (!sender) return;
     switch (sender->getTag()) {
         case kInfoTag:
-            if (_infoDialog) _infoDialog->show(1);
+            if (_infoDialog) {
+                _infoContent->loadVisibleSpriteTexture(false);
+                _infoDialog->show(1);
+            }
             break;
         case kBackTag:
             QXUtils::callaction_void(kQXActionQuitPrompt, "");

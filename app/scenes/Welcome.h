@@ -88,6 +88,7 @@ private:
     QXSprite* _playButton = nullptr;
     StandInToolbar* _toolbar = nullptr;
     StandInModalDialog* _infoDialog = nullptr;
+    QXSpritePList* _infoContent = nullptr;  // the dialog's content
     QXSkeletonAnimation* _skeletons[kSkeletonCount] = {};
     static bool s_firstEntry;
 };

@@ -635,20 +635,35 @@ SKELETONS["game/homePage/skeleton/qiqiu"] = _balloons()
 # ------------------------------------------------------------------ the animals, from the rigs
 
 class TitleRig(rig.Rig):
-    """A rig whose motions come out under the names the title asks for."""
+    """A rig whose motions come out under the names the title asks for, without the costumes
+    (the title shows none), so its page stays small."""
 
     def __init__(self, species, names):
         super().__init__(species, scale=2, motion_names=sorted(set(names.values())))
         self.names = dict(names)
 
     def describe(self):
-        return super().describe() + repr(sorted(self.names.items()))
+        return super().describe() + repr(sorted(self.names.items())) + " without costumes"
 
     def document(self, parts):
         doc = super().document(parts)
         anims = doc["animations"]
         doc["animations"] = {new: anims[old] for new, old in sorted(self.names.items())}
+        doc["skins"] = {"default": doc["skins"]["default"]}
+        doc["slots"] = [sl for sl in doc["slots"] if sl["name"] != "costume"]
         return doc
+
+    def build(self, out):
+        parts = self.parts()
+        doc = self.document(parts)
+        items = [(name, pic.svg(self.scale)) for name, pic in parts if name not in rig.COSTUMES]
+        w, h, placed = pack.pack(items, 2048, out)
+        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+        doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
+        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+        base = out.rsplit("/", 1)[-1]
+        return {out + ".json": js.encode(), out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
+                out + ".png": pack.page_png(w, h, placed, out)}
 
 
 SKELETONS["game/homePage/skeleton/catWave"] = TitleRig("cat", {"catWave": "wave"})
