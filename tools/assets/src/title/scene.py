@@ -405,7 +405,7 @@ DIALOG_W, DIALOG_H = 600, 450
 def _dialog_bg():
     w, h = DIALOG_W, DIALOG_H
     g = [D.rrect(8, 18, w - 16, h - 22, 36, "cream_dk", 6),
-         D.cel_rrect(8, 8, w - 16, h - 24, 36, "cream", 6, highlight=False)]
+         D.rrect(8, 8, w - 16, h - 24, 36, "cream", 6)]
     g.append('<clipPath id="top"><rect x="8" y="8" width="%d" height="%d" rx="36"/></clipPath>' % (w - 16, h - 24))
     g.append('<g clip-path="url(#top)">%s</g>' % "".join(
         D.rrect(8 + i * 48, 8, 24, 70, 0, "red") for i in range(13)))
