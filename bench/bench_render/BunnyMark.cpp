@@ -25,6 +25,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Node.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(5, std::atoi(argv[i + 1]));
     eng::setStderrLogLevel(eng::LogLevel::Warning);
+    eng::Runtime runtime;
 
     auto gl = eng::EglHeadlessContext::create({.width = kWidth, .height = kHeight});
     if (!gl) {

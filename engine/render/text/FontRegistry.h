@@ -16,6 +16,9 @@ struct FT_FaceRec_;
 
 namespace eng {
 
+template <class>
+class RuntimeSlot;
+
 class FontRegistry {
 public:
     static FontRegistry& instance();
@@ -30,6 +33,8 @@ public:
     FT_FaceRec_* face(const std::string& name, int pixelSize);
 
 private:
+    template <class>
+    friend class RuntimeSlot;
     FontRegistry() = default;
 
     FT_LibraryRec_* _library = nullptr;
