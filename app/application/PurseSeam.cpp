@@ -1,5 +1,6 @@
 #include "app/application/PurseSeam.h"
 
+#include "engine/base/Runtime.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/UserDefaults.h"
 #include "game/config/ConfigManager.h"
@@ -7,6 +8,12 @@
 
 int PurseSeam::s_minuteTime = 0;
 int PurseSeam::s_secondTime = 0;
+
+namespace {
+
+eng::RuntimeStatics g_countdown("PurseSeam countdown", eng::RuntimeRank::kApp + 10, [] { PurseSeam::resetTimeLable(0, 0); });
+
+}  // namespace
 
 int PurseSeam::getTotalGold() { return eng::UserDefaults::instance().getInt("gold", 150); }
 

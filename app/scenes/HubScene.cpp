@@ -2,12 +2,16 @@
 
 #include "app/scenes/HubPlaceholder.h"
 
+#include "engine/base/Runtime.h"
+
 namespace {
 
-HubSceneFactory& hubFactory() {
-    static HubSceneFactory factory;
-    return factory;
-}
+struct HubRoad {
+    HubSceneFactory factory;
+};
+eng::RuntimeSlot<HubRoad> g_hubRoad("hub scene factory", eng::RuntimeRank::kApp + 5);
+
+HubSceneFactory& hubFactory() { return g_hubRoad.get().factory; }
 
 }  // namespace
 

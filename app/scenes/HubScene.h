@@ -1,7 +1,8 @@
 // Where the title and the loading scene go for the fairground hub. Until the
 // hub is part of the build the scene is HubPlaceholder's; the hub registers
-// its own factory (setHubSceneFactory(&Ground::scene) at launch) and every
-// road to the hub leads there.
+// its own factory at launch (GameApplication: setHubSceneFactory(&Ground::scene))
+// and every road to the hub leads there. The factory belongs to the run
+// (eng::Runtime): each run starts with the placeholder.
 #pragma once
 
 #include <functional>

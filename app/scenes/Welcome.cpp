@@ -7,6 +7,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/TextureCache.h"
@@ -29,6 +30,12 @@ constexpr int kToolbarZOrder = 100;
 }  // namespace
 
 bool Welcome::s_firstEntry = true;
+
+namespace {
+
+eng::RuntimeStatics g_titleState("Welcome first entry", eng::RuntimeRank::kApp + 20, &Welcome::resetFirstEntry);
+
+}  // namespace
 
 const Welcome::TitleSkeleton Welcome::kSkeletons[kSkeletonCount] = {
     {"cat", "game/homePage/skeleton/catWave.json", "game/homePage/skeleton/catWave.atlas", "catWave"},

@@ -1,10 +1,17 @@
 #include "app/scenes/standin/StandInToolbar.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "framework/QXSprite.h"
 #include "host/QXUtils.h"
 
 int64_t StandInToolbar::s_lastMenuKeyMs = 0;
+
+namespace {
+
+eng::RuntimeStatics g_menuKey("StandInToolbar menu key", eng::RuntimeRank::kApp + 30, [] { StandInToolbar::resetMenuKeyTime(); });
+
+}  // namespace
 
 StandInToolbar* StandInToolbar::create(eng::Ref* target, SEL_StandInToolbarHandler method) {
     auto* toolbar = new StandInToolbar();

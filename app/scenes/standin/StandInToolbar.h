@@ -35,6 +35,8 @@ public:
     void onEnter() override;
     void onBackKey() override;
     void onMenuKey() override;
+    // The menu key's last accepted moment goes back to "never".
+    static void resetMenuKeyTime() { s_lastMenuKeyMs = 0; }
 
 private:
     StandInToolbar() = default;

@@ -20,6 +20,7 @@
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -35,41 +36,28 @@ struct Observer : eng::Ref {};
 // Starts on a whole second, so that "now in seconds" is exact.
 constexpr int64_t kStartMillis = 1'700'000'000'000;
 
-class GameApplicationTest : public ::testing::Test {
+class GameApplicationTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
+        RuntimeFixture::SetUp();
         char pattern[] = "/tmp/tp-gameapp-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
-        eng::Director::reset();
         eng::setEngineClock(&clock);
         ASSERT_TRUE(eng::UserDefaults::instance().open(dir + "/defaults.sqlite"));
         eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
         QXUtils::setHost(&host);
-        ConfigManager::purgeSharedConfigManager();
         HostSettings settings;
         settings.moreGamesServiceId = "TPMOREGAMES01";
         settings.storeUrl = "https://store.example.com/app/tumblepaw";
         settings.bannerUnitId = "a0123456789abcd";
-        saved = HostSettings::shared();
         HostSettings::setShared(settings);
-        PurseSeam::resetTimeLable(0, 0);
         app = std::make_unique<GameApplication>();
     }
 
     void TearDown() override {
         app.reset();
-        HostSettings::setShared(saved);
-        ConfigManager::purgeSharedConfigManager();
-        QXUtils::setHost(nullptr);
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::UserDefaults::instance().close();
-        eng::Director::reset();
-        eng::setEngineClock(nullptr);
+        RuntimeFixture::TearDown();
         std::filesystem::remove_all(dir);
     }
 
@@ -104,7 +92,6 @@ protected:
     std::string dir;
     eng::ManualClock clock{kStartMillis};
     RecordingHost host;
-    HostSettings saved;
     std::unique_ptr<GameApplication> app;
 };
 

@@ -35,13 +35,8 @@ class TitleScenesTest : public tp::testing::HeadlessSessionFixture {
 protected:
     std::unique_ptr<eng::Application> makeApplication() override { return std::make_unique<GameApplication>(); }
 
+    // Every test runs in a fresh runtime (the test main's): nothing to reset.
     void SetUp() override {
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        QXUtils::resetClickTimes();
-        Common::resetState();
-        ConfigManager::purgeSharedConfigManager();
-        Welcome::resetFirstEntry();
         QXUtils::setHost(&host);
         setHubSceneFactory([this] {
             ++hubScenes;
@@ -52,13 +47,7 @@ protected:
 
     void TearDown() override {
         HeadlessSessionFixture::TearDown();
-        setHubSceneFactory({});
-        ConfigManager::unregisterGameScene(GAME_SHOOTING);
-        ConfigManager::purgeSharedConfigManager();
         QXUtils::setHost(nullptr);
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        Common::resetState();
     }
 
     void wait(double seconds) { ASSERT_EQ(play("wait " + std::to_string(seconds)), 0); }
