@@ -515,7 +515,7 @@ SKELETONS["game/homePage/skeleton/lightFlash"] = _lights()
 
 
 def _bunting():
-    """Two swags of pennants along the top of the page; every pennant hangs from its own bone
+    """Three swags of pennants along the top of the page (and over its side bleed); every pennant hangs from its own bone
     and swings a little behind its neighbour, so a breeze runs along the string."""
     lines = ["out game/homePage/skeleton/piaodong", "bone root"]
     cols = ["red", "yellow", "blue", "green", "orange", "purple", "pink"]
@@ -527,7 +527,7 @@ def _bunting():
                               D.path("M6,8 Q280,70 554,8", "none", 0, 'stroke="%s" stroke-width="2.5" stroke-linecap="round"' % P["cream"]))
     for r in sorted(regions):
         lines.append("region " + r)
-    swags = [(-556, 0), (0, 556)]      # from the page's centre, where the skeleton stands
+    swags = [(-830, -277), (-277, 277), (277, 830)]   # across the page and its side bleed      # from the page's centre, where the skeleton stands
     top = 0
     per = 11
     k = 0
