@@ -83,6 +83,7 @@ int runOnce() {
     if (!::mkdtemp(pattern)) return 2;
     const std::string writable = pattern;
     eng::setStderrLogLevel(eng::LogLevel::Warning);
+    platform::EngineSession session;  // owns the run's process-wide state
     platform::ProgramOptions options;
     options.headless = true;
     options.writable = writable;
@@ -99,14 +100,14 @@ int runOnce() {
         std::fprintf(stderr, "bench_startup: no headless GLES2 context\n");
         return 2;
     }
-    platform::EngineSession session;
     if (!session.start(std::move(gl), std::make_unique<tpapp::HostedApplication>(std::make_unique<GameApplication>()),
                        1024, 768, error)) {
         std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
         return 2;
     }
     platform::ShellSetup setup;
-    platform::HeadlessTarget target(session, clock, setup);
+    auto targetOwner = std::make_unique<platform::HeadlessTarget>(session, clock, setup);
+    platform::HeadlessTarget& target = *targetOwner;
 
     constexpr int kFrameLimit = 600;
     int frames = 0;
@@ -136,9 +137,8 @@ int runOnce() {
         std::fprintf(stderr, "bench_startup: the hub never came\n");
         return 2;
     }
+    targetOwner.reset();
     session.stop();
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::setEngineClock(nullptr);
     std::filesystem::remove_all(writable);
     std::printf("%lld %lld\n", static_cast<long long>(title), static_cast<long long>(hub - tap));
     return 0;
