@@ -2,6 +2,7 @@
 // --headless, running the game (splash, then title) or, with --demo, the
 // samples catalogue.
 #include "platform/desktop/DesktopShell.h"
+#include "app/main/GameCommands.h"
 #include "app/main/HostedApplication.h"
 #include "app/main/LayoutNodeLookup.h"
 #include "app/application/GameApplication.h"
@@ -29,12 +30,14 @@ int main(int argc, char** argv) {
         std::puts("script commands (one a line, '#' starts a comment, design points):");
         platform::CommandTable table;
         platform::addStandardCommands(table);
+        tpapp::addGameCommands(table);
         for (const std::string& name : table.names()) {
             std::printf("    %s\n", platform::CommandTable::usage(*table.find(name)).c_str());
         }
         return 0;
     }
     platform::ShellSetup setup;
+    setup.addCommands = tpapp::addGameCommands;
     tpapp::DesktopHostJournal journal;
     setup.hostJournal = &journal;
     tpapp::LayoutNodeLookup layoutKeys;
