@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/application/PurseSeam.h"
+#include "game/gold/Gold.h"
 #include "app/scenes/Splash.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -53,12 +53,12 @@ void GameApplication::applicationDidEnterBackground() {
     // moment its countdown will reach zero.
     const int64_t nowSeconds = _pauseInstant / 1000;
     const int64_t periodStart = nowSeconds - kRefillPeriodSeconds +
-                                (PurseSeam::getMinuteTime() * 60 + PurseSeam::getSecondTime());
+                                (Gold::getMinuteTime() * 60 + Gold::getSecondTime());
     auto& defaults = eng::UserDefaults::instance();
     defaults.setDouble(kPauseTimeKey, static_cast<double>(periodStart));
     defaults.flush();
 
-    const int count = PurseSeam::getTotalGold();
+    const int count = Gold::getTotalGold();
     if (count <= kRefillCap - 1) {
         const int missing = kRefillCap - count;
         const int periods = missing / kRefillAmount + (missing % kRefillAmount > 0 ? 1 : 0);
@@ -88,19 +88,19 @@ void GameApplication::applicationWillEnterForeground() {
 void GameApplication::onAddGoldInTime() {
     QXUtils::clearAllLocalNotifications();
     const double pauseTime = eng::UserDefaults::instance().getDouble(kPauseTimeKey, 0.0);
-    const int count = PurseSeam::getTotalGold();
+    const int count = Gold::getTotalGold();
     if (count > kRefillCap - 1) return;
     if (pauseTime == 0.0) return;
 
     const double elapsed = static_cast<double>(QXUtils::millisecond() / 1000) - pauseTime;
     const int earned = static_cast<int>(std::trunc(elapsed / kRefillPeriodSeconds)) * kRefillAmount;
     if (count + earned <= kRefillCap) {
-        if (earned > 0) PurseSeam::addGold(earned, false);
+        if (earned > 0) Gold::addGold(earned, false);
         const int64_t intoPeriod = static_cast<int64_t>(std::trunc(elapsed)) % kRefillPeriodSeconds;
         const int remaining = static_cast<int>(kRefillPeriodSeconds - intoPeriod);
-        PurseSeam::resetTimeLable(remaining / 60, remaining % 60);
+        Gold::resetTimeLable(remaining / 60, remaining % 60);
         eng::NotificationCenter::instance().postNotification("timeChanged");
     } else {
-        PurseSeam::addGold(kRefillCap - count, false);
+        Gold::addGold(kRefillCap - count, false);
     }
 }

@@ -17,6 +17,7 @@
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
 #include "game/config/ConfigManager.h"
+#include "game/gold/Gold.h"
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJson.h"
@@ -90,8 +91,12 @@ bool Welcome::init() {
     initInfoDialog();
     restoreToolBarPosition();
     initSkeletons();
-    // The coin purse's hidden display joins the layout here once the purse is
-    // in the build, so that the refill keeps ticking on the title.
+    // Hidden, so that the coin refill keeps ticking on the title.
+    if (Gold* gold = Gold::create()) {
+        gold->setGoldHideAndUnable();
+        _layout->addChild(gold);
+        _gold = gold;
+    }
     return true;
 }
 

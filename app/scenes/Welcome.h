@@ -12,7 +12,8 @@
 // (jump type 4) through a 0.5 s fade; a second tap during the spin does
 // nothing, since the first one disables the button.
 //
-// The toolbar and the dialog are local stand-ins for the shared widgets
+// A hidden coin display keeps the refill countdown ticking while the title
+// runs. The toolbar and the dialog are local stand-ins for the shared widgets
 // (app/scenes/standin) until those are in the build.
 #pragma once
 
@@ -24,6 +25,7 @@ namespace eng {
 class Scene;
 }
 
+class Gold;
 class QXBase;
 class QXLayerJson;
 class QXSkeletonAnimation;
@@ -69,6 +71,7 @@ public:
     StandInToolbar* getToolbar() const { return _toolbar; }
     StandInModalDialog* getInfoDialog() const { return _infoDialog; }
     QXSkeletonAnimation* getSkeleton(int index) const { return _skeletons[index]; }
+    Gold* getGold() const { return _gold; }
 
     // The process-wide first-entry flag (tests).
     static bool isFirstEntry() { return s_firstEntry; }
@@ -90,5 +93,6 @@ private:
     StandInModalDialog* _infoDialog = nullptr;
     QXSpritePList* _infoContent = nullptr;  // the dialog's content
     QXSkeletonAnimation* _skeletons[kSkeletonCount] = {};
+    Gold* _gold = nullptr;  // the hidden coin display, a child of the layout
     static bool s_firstEntry;
 };

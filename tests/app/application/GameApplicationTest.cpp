@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/application/GameApplication.h"
-#include "app/application/PurseSeam.h"
+#include "game/gold/Gold.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -64,7 +64,7 @@ protected:
     void setGold(int coins) {
         eng::UserDefaults::instance().setInt("gold", coins);
     }
-    int gold() { return PurseSeam::getTotalGold(); }
+    int gold() { return Gold::getTotalGold(); }
     double pauseTime() { return eng::UserDefaults::instance().getDouble("pausetime", 0.0); }
     int64_t nowSeconds() { return clock.nowMillis() / 1000; }
 
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(GameApplicationTest, BackgroundStoresTheStartOfTheRunningPeriodAndPausesEverything) {
     setGold(100);
-    PurseSeam::resetTimeLable(1, 0);
+    Gold::resetTimeLable(1, 0);
     int pauses = 0;
     Observer observer;
     eng::NotificationCenter::instance().addObserverFunction(&observer, [&](eng::Ref*) { ++pauses; }, "pausegame");
@@ -116,7 +116,7 @@ TEST_F(GameApplicationTest, BackgroundStoresTheStartOfTheRunningPeriodAndPausesE
 // time have passed: 5 periods, 25 coins, and 1:00 left of the sixth.
 TEST_F(GameApplicationTest, ReturnAfterTenMinutesPaysFivePeriodsAndKeepsTheCountdownPhase) {
     setGold(100);
-    PurseSeam::resetTimeLable(1, 0);
+    Gold::resetTimeLable(1, 0);
     int timeChanged = 0;
     Observer observer;
     eng::NotificationCenter::instance().addObserverFunction(&observer, [&](eng::Ref*) { ++timeChanged; }, "timeChanged");
@@ -124,8 +124,8 @@ TEST_F(GameApplicationTest, ReturnAfterTenMinutesPaysFivePeriodsAndKeepsTheCount
     eng::NotificationCenter::instance().removeAllObservers(&observer);
 
     EXPECT_EQ(gold(), 125);
-    EXPECT_EQ(PurseSeam::getMinuteTime(), 1);
-    EXPECT_EQ(PurseSeam::getSecondTime(), 0);
+    EXPECT_EQ(Gold::getMinuteTime(), 1);
+    EXPECT_EQ(Gold::getSecondTime(), 0);
     EXPECT_EQ(timeChanged, 1);
     EXPECT_FALSE(eng::Director::instance().isPaused());
     EXPECT_TRUE(eng::Director::instance().isAnimating());
@@ -152,21 +152,21 @@ TEST_F(GameApplicationTest, MaximizedNotificationCountsTheMissingPeriods) {
 
 TEST_F(GameApplicationTest, ReturnThatWouldPassTheCapStopsAtTheCapAndLeavesTheCountdown) {
     setGold(140);
-    PurseSeam::resetTimeLable(0, 30);
+    Gold::resetTimeLable(0, 30);
     app->applicationDidEnterBackground();
-    PurseSeam::resetTimeLable(1, 23);  // what a display would show; the refill must not touch it
+    Gold::resetTimeLable(1, 23);  // what a display would show; the refill must not touch it
     clock.advanceMillis(1'200'000);    // 10 periods would be 50 coins
     app->applicationWillEnterForeground();
     EXPECT_EQ(gold(), 150);
-    EXPECT_EQ(PurseSeam::getMinuteTime(), 1);
-    EXPECT_EQ(PurseSeam::getSecondTime(), 23);
+    EXPECT_EQ(Gold::getMinuteTime(), 1);
+    EXPECT_EQ(Gold::getSecondTime(), 23);
 }
 
 TEST_F(GameApplicationTest, ThirtySecondsAwayMakesANewSession) {
     struct Case { int64_t awayMs; bool newSession; };
     for (const Case& c : {Case{29'999, false}, Case{30'000, true}, Case{45'000, true}}) {
         setGold(100);
-        PurseSeam::resetTimeLable(0, 10);  // the period ends 10 s after leaving
+        Gold::resetTimeLable(0, 10);  // the period ends 10 s after leaving
         away(c.awayMs);
         EXPECT_EQ(host.requestsFor(kChartboost).size(), c.newSession ? 1u : 0u) << c.awayMs;
         run(SessionTimer::kDelaySeconds + 0.1);
@@ -190,11 +190,11 @@ TEST_F(GameApplicationTest, NoRefillAtTheCapOrWithoutAPauseTime) {
     }
     eng::UserDefaults::instance().setDouble("pausetime", 0.0);
     setGold(10);
-    PurseSeam::resetTimeLable(1, 7);
+    Gold::resetTimeLable(1, 7);
     app->onAddGoldInTime();
     EXPECT_EQ(gold(), 10);
-    EXPECT_EQ(PurseSeam::getMinuteTime(), 1);
-    EXPECT_EQ(PurseSeam::getSecondTime(), 7);
+    EXPECT_EQ(Gold::getMinuteTime(), 1);
+    EXPECT_EQ(Gold::getSecondTime(), 7);
 }
 
 TEST_F(GameApplicationTest, EveryReturnClearsNotificationsBeforeTheRefill) {

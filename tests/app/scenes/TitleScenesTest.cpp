@@ -23,6 +23,7 @@
 #include "framework/skeleton/QXSkeletonAnimation.h"
 #include "game/common/Common.h"
 #include "game/config/ConfigManager.h"
+#include "game/gold/Gold.h"
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -120,6 +121,9 @@ TEST_F(TitleScenesTest, TitleEntryResetsTheProgressManagerAndStartsEverything) {
         EXPECT_TRUE(skeleton->isVisible());
         EXPECT_FALSE(title()->getLayout()->getSubNodeByKey(Welcome::kSkeletons[i].key)->isVisible());
     }
+    // The coin display is there for its countdown, out of sight.
+    ASSERT_NE(title()->getGold(), nullptr);
+    EXPECT_FALSE(title()->getGold()->isVisible());
     // The toolbar is back in sight and the host shows its more-games button.
     auto* info = title()->getToolbar()->getItemByTag(Welcome::kInfoTag);
     EXPECT_FLOAT_EQ(info->getPosition().y, eng::Director::instance().getVisibleOrigin().y + 7);
