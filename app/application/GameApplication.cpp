@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/gold/Gold.h"
 #include "app/scenes/Splash.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -12,12 +11,16 @@
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
+#include "game/gold/Gold.h"
 #include "host/QXUtils.h"
 
 namespace {
 
 constexpr const char* kTag = "QXUtils";
 constexpr const char* kPauseTimeKey = "pausetime";
+constexpr int kRefillPeriodSeconds = Gold::kRefillPeriodSeconds;
+constexpr int kRefillAmount = Gold::kRefillAmount;
+constexpr int kRefillCap = Gold::kRefillCap;
 
 }  // namespace
 

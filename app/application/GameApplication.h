@@ -15,9 +15,10 @@
 // counts as a new session (an interstitial request and, two seconds later,
 // the session-resume requests); then the idle refill.
 //
-// Idle refill (onAddGoldInTime): 5 coins per whole 120 seconds since
-// "pausetime", up to 150, and the countdown set to what is left of the
-// running period; pending notifications are cleared first, always.
+// Idle refill (onAddGoldInTime): the coin purse's refill (Gold: 5 coins per
+// whole 120 seconds, up to 150) for the time since "pausetime", and its
+// countdown set to what is left of the running period; pending notifications
+// are cleared first, always.
 //
 // Main thread only.
 #pragma once
@@ -30,9 +31,6 @@
 class GameApplication : public eng::Application {
 public:
     static constexpr int64_t kNewSessionAwayMs = 30000;
-    static constexpr int kRefillPeriodSeconds = 120;
-    static constexpr int kRefillAmount = 5;
-    static constexpr int kRefillCap = 150;
     static constexpr float kCallBackDelaySeconds = 604800.0f;  // seven days
     static constexpr const char* kMaximizedText =
         "Your gold coins have been maximized, come back to our fairground for new challenges!";

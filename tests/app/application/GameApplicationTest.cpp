@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/application/GameApplication.h"
-#include "game/gold/Gold.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -17,6 +16,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/io/UserDefaults.h"
 #include "game/config/ConfigManager.h"
+#include "game/gold/Gold.h"
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
