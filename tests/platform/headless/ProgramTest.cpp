@@ -132,3 +132,28 @@ TEST_F(ProgramTest, WindowModeStartsAndEndsUnderXvfb) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, TheGameStartsInAWindowWithItsTitle) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path shot = dir / "title.png";
+    // 150 frames of at least 1/60 s each: well past the splash's half-second fade.
+    Outcome r = run("--frames 150 --size 1024x768 --screenshot '" + shot.string() + "'",
+                "xvfb-run -a -s '-screen 0 1600x1200x24' ");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    eng::Image* image = eng::Image::createWithFile(shot.string());
+    ASSERT_NE(image, nullptr);
+    auto pixel = [image](int x, int y) {
+        const uint8_t* p = image->data() + (std::size_t(y) * image->width() + x) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The title at dusk: a violet sky under the bunting, the meadow below.
+    std::array<int, 3> sky = pixel(980, 180), meadow = pixel(300, 700);
+    EXPECT_GT(sky[2], sky[0] + 20) << "a dusk sky";
+    EXPECT_LT(sky[1], 80);
+    EXPECT_GT(meadow[1], meadow[0] + 40) << "the meadow is green";
+    eng::AutoreleasePool::instance().drain();
+}
+
+}  // namespace
