@@ -1,8 +1,6 @@
 #include "app/scenes/Welcome.h"
 
 #include "app/scenes/HubScene.h"
-#include "app/scenes/standin/StandInModalDialog.h"
-#include "app/scenes/standin/StandInToolbar.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -21,6 +19,8 @@
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJson.h"
+#include "widgets/dialog/VNModalDialog.h"
+#include "widgets/toolbar/VNToolbar.h"
 
 namespace {
 
@@ -101,19 +101,21 @@ bool Welcome::init() {
 }
 
 void Welcome::initToolBar() {
-    _toolbar = StandInToolbar::create(this, static_cast<SEL_StandInToolbarHandler>(&Welcome::onButtonClick));
+    _toolbar = VNToolbar::create(this, qxevent_node_selector(Welcome::onButtonClick));
     if (!_toolbar) return;
     eng::Director& director = eng::Director::instance();
     const eng::Size win = director.getWinSize();
     const eng::Vec2 origin = director.getVisibleOrigin();
-    if (QXSprite* back = _toolbar->addSpriteMenuItem("base/none.png", 0, 0, kBackTag, 1.0f, 0, kToolbarPriority))
+    if (QXSprite* back = _toolbar->addSpriteMenuItem("base/none.png", 0, 0, kBackTag, 1.0f, nullptr, nullptr, 0,
+                                                        kToolbarPriority))
         back->setAnchorPoint({0, 0});
     if (QXSprite* info = _toolbar->addSpriteMenuItem("button/uiButton014.png", origin.x + 20, origin.y + 7, kInfoTag,
-                                                     TO_SCALE_HEIGHT, 0, kToolbarPriority))
+                                                     TO_SCALE_HEIGHT, nullptr, nullptr, 0, kToolbarPriority))
         info->setAnchorPoint({0, 0});
     const float fromRight = (QXUtils::isSmallScreen() ? 160.0f : 115.0f) * TO_SCALE_HEIGHT;
     if (QXSprite* music = _toolbar->addSpriteMenuItem("button/uiButton015.png", win.width - origin.x - fromRight,
-                                                      origin.y + 7, kMusicTag, TO_SCALE_HEIGHT, 0, kToolbarPriority))
+                                                      origin.y + 7, kMusicTag, TO_SCALE_HEIGHT, nullptr, nullptr, 0,
+                                                      kToolbarPriority))
         music->setAnchorPoint({1, 0});
     _toolbar->setMusicButtonFile("button/uiButton015.png", "button/uiButton016.png");
     addChild(_toolbar, kToolbarZOrder);
@@ -131,7 +133,7 @@ void Welcome::initInfoDialog() {
     content->setPosition({win.width / 2, win.height / 2});
     for (const char* key : {"btnClose", "btnLikeUs", "btnContactUs", "btnRateForUs"})
         content->setSubSpriteOnClick(key, this, qxevent_selector(Welcome::onInfoDialogClick), -1000, nullptr, nullptr);
-    _infoDialog = StandInModalDialog::create(content);
+    _infoDialog = VNModalDialog::create(content);
     if (!_infoDialog) return;
     _infoContent = content;
     addChild(_infoDialog, kInfoDialogZOrder);

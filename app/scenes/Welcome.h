@@ -13,8 +13,8 @@
 // nothing, since the first one disables the button.
 //
 // A hidden coin display keeps the refill countdown ticking while the title
-// runs. The toolbar and the dialog are local stand-ins for the shared widgets
-// (app/scenes/standin) until those are in the build.
+// runs; the toolbar (VNToolbar) gives the back key its meaning and flips the
+// music, the dialog (VNModalDialog) keeps the page from reacting under it.
 #pragma once
 
 #include <string>
@@ -31,8 +31,8 @@ class QXLayerJson;
 class QXSkeletonAnimation;
 class QXSprite;
 class QXSpritePList;
-class StandInModalDialog;
-class StandInToolbar;
+class VNModalDialog;
+class VNToolbar;
 
 class Welcome : public eng::Layer {
 public:
@@ -68,8 +68,8 @@ public:
 
     QXLayerJson* getLayout() const { return _layout; }
     QXSprite* getPlayButton() const { return _playButton; }
-    StandInToolbar* getToolbar() const { return _toolbar; }
-    StandInModalDialog* getInfoDialog() const { return _infoDialog; }
+    VNToolbar* getToolbar() const { return _toolbar; }
+    VNModalDialog* getInfoDialog() const { return _infoDialog; }
     QXSkeletonAnimation* getSkeleton(int index) const { return _skeletons[index]; }
     Gold* getGold() const { return _gold; }
 
@@ -89,8 +89,8 @@ private:
 
     QXLayerJson* _layout = nullptr;
     QXSprite* _playButton = nullptr;
-    StandInToolbar* _toolbar = nullptr;
-    StandInModalDialog* _infoDialog = nullptr;
+    VNToolbar* _toolbar = nullptr;
+    VNModalDialog* _infoDialog = nullptr;
     QXSpritePList* _infoContent = nullptr;  // the dialog's content
     QXSkeletonAnimation* _skeletons[kSkeletonCount] = {};
     Gold* _gold = nullptr;  // the hidden coin display, a child of the layout

@@ -14,8 +14,6 @@
 #include "app/scenes/HubScene.h"
 #include "app/scenes/Middle.h"
 #include "app/scenes/Welcome.h"
-#include "app/scenes/standin/StandInModalDialog.h"
-#include "app/scenes/standin/StandInToolbar.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "framework/QXSprite.h"
@@ -28,6 +26,8 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "layouts/QXLayerJson.h"
+#include "widgets/dialog/VNModalDialog.h"
+#include "widgets/toolbar/VNToolbar.h"
 #include "tests/support/HeadlessSessionFixture.h"
 
 namespace {
@@ -151,7 +151,7 @@ TEST_F(TitleScenesTest, InformationDialogButtonsSendTheirRequests) {
     host.setAnswer(kQXActionGetVersion, "1.0.0");
     wait(2.0);
     ASSERT_NE(title(), nullptr);
-    StandInModalDialog* dialog = title()->getInfoDialog();
+    VNModalDialog* dialog = title()->getInfoDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isVisible());
     tapAt(centreOf(title()->getToolbar()->getItemByTag(Welcome::kInfoTag)));
