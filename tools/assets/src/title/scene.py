@@ -60,14 +60,7 @@ def _sky(w, h, horizon):
 
 
 def _sun(cx, cy, r):
-    rays = []
-    for i in range(16):
-        a = math.radians(i * 22.5 + 5)
-        b = math.radians(i * 22.5 + 14)
-        R = r * 4.2
-        rays.append("M%s,%s L%s,%s L%s,%s Z" % (n(cx), n(cy), n(cx + R * math.cos(a)), n(cy - R * math.sin(a)),
-                                               n(cx + R * math.cos(b)), n(cy - R * math.sin(b))))
-    del rays
+    """The setting sun with two soft rings of evening light around it."""
     return (D.circle(cx, cy, r * 1.45, "gold_lt", 0, 'opacity="0.25"') +
             D.circle(cx, cy, r * 1.18, "gold_lt", 0, 'opacity="0.55"') +
             D.cel_circle(cx, cy, r, "yellow", 0, highlight=False))
@@ -157,8 +150,6 @@ def _big_top(cx, base, w, h, sw):
     top = base - h
     eave = base - h * 0.42
     g = []
-    roof = "M%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z" % (n(cx - w * 0.56), n(eave), n(cx - w * 0.2), n(top + h * 0.2), n(cx), n(top),
-                                                          n(cx + w * 0.56), n(eave), n(cx + w * 0.2), n(top + h * 0.2), n(cx), n(top))
     roof = "M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z" % (n(cx - w * 0.56), n(eave), n(cx - w * 0.16), n(top + h * 0.22), n(cx), n(top),
                                                   n(cx + w * 0.16), n(top + h * 0.22), n(cx + w * 0.56), n(eave))
     wall = "M%s,%s L%s,%s L%s,%s L%s,%s Z" % (n(cx - w * 0.48), n(eave), n(cx + w * 0.48), n(eave), n(cx + w * 0.5), n(base), n(cx - w * 0.5), n(base))
@@ -496,7 +487,6 @@ def _lights():
     step = 0.25
     lines.append("anim animation")
     for i in range(BULB_N):
-        on = [(k * step) for k in range(12) if (k - i) % 3 == 0]
         keys = []
         glow = []
         for k in range(13):
@@ -504,7 +494,6 @@ def _lights():
             lit = (k - i) % 3 == 0
             keys.append("%s=%s" % (n(t), "bulb" if lit else "bulb_off"))
             glow.append("%s=%s" % (n(t), "FFFFFFFF" if lit else "FFFFFF00"))
-        del on
         lines.append("  attachment s%d %s" % (i, " ".join(keys)))
         lines.append("  color g%d %s" % (i, " ".join(g_ + ":stepped" for g_ in glow)))
         lines.append("  scale b%d 0=1,1 %s=1.12,1.12:ease %s=1,1" % (i, n(step * 6), n(step * 12)))
