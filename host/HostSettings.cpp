@@ -60,6 +60,7 @@ HostSettings HostSettings::parse(std::string_view json, std::string_view sourceN
     readString(r, "storeUrl", settings.storeUrl);
     readString(r, "storeSearchUrl", settings.storeSearchUrl);
     readString(r, "feedbackAddress", settings.feedbackAddress);
+    readString(r, "makerPageUrl", settings.makerPageUrl);
     readString(r, "packageId", settings.packageId);
     readString(r, "facebookAppId", settings.facebookAppId);
     if (const cJSON* ads = cJSON_GetObjectItemCaseSensitive(r, "ads"); cJSON_IsObject(ads)) {

@@ -308,3 +308,24 @@ TEST_F(DesktopHostTest, AttachedHostAnswersFromTheSchedulerTick) {
     ASSERT_EQ(r->got.size(), 1u);
     desktop->detach();
 }
+
+TEST_F(DesktopHostTest, RatingPromptIsAQuestionAndTheMoreGamesButtonAFlag) {
+    std::vector<std::string> shown;
+    DesktopHostOptions options;
+    options.presenter = [&shown](const std::string& message, bool yesNo) {
+        shown.push_back(message + (yesNo ? " [y/n]" : ""));
+        return true;
+    };
+    DesktopHost& host = install(std::move(options));
+    QXUtils::promptForRating("", "Rate us, please!", "https://store.example.com/app", false);
+    QXUtils::checkRatingOnStartup("", "Not at start-up", "https://store.example.com/app", false);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Rate us, please! [y/n]"}));
+    EXPECT_EQ(DesktopHost::ratingMessage("no commas"), "no commas");
+
+    EXPECT_FALSE(host.isMoreGameButtonVisible());
+    QXUtils::showMoreGameButton(-1, -1, 74, 74, "KEY", "https://store.example.com/search", QXAlignmentDesign, 49);
+    EXPECT_TRUE(host.isMoreGameButtonVisible());
+    QXUtils::hideMoreGameButton();
+    EXPECT_FALSE(host.isMoreGameButtonVisible());
+    EXPECT_EQ(host.requests().size(), 4u) << "every request is journalled";
+}
