@@ -18,7 +18,8 @@
 // measured at 10,000 sprites.
 //
 //   bench_render [--frames F] [--warmup W] [--rounds R] [--linear]
-//                [--batch VERTICES] [--no-early-flush] [--quick] [--points-only]
+//                [--batch VERTICES] [--no-early-flush] [--clear-depth-stencil]
+//                [--quick] [--points-only]
 //     defaults: 300 frames, 30 warm-up, 3 rounds; --quick: 60 frames, 10 warm-up, 1 round;
 //     --points-only: the frame times at 1,000, 10,000 and 50,000 sprites, no search
 #include <GLES2/gl2.h>
@@ -326,6 +327,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, value(3));
         else if (std::strcmp(argv[i], "--batch") == 0) options.maxBatchVertices = size_t(std::max(4, value(16384)));
         else if (std::strcmp(argv[i], "--no-early-flush") == 0) options.flushFullBatches = false;
+        else if (std::strcmp(argv[i], "--clear-depth-stencil") == 0) options.clearDepthStencil = true;
         else if (std::strcmp(argv[i], "--linear") == 0) linear = true;
         else if (std::strcmp(argv[i], "--quick") == 0) quick = true;
         else if (std::strcmp(argv[i], "--points-only") == 0) search = false;
@@ -356,9 +358,11 @@ int main(int argc, char** argv) {
     eng::AutoreleasePool::instance().drain();
     texture->setAliased(!linear);
     Baseline baseline(texture->name());
-    std::printf("settings frames=%d warmup=%d rounds=%d filter=%s batch_vertices=%zu early_flush=%d\n",
+    std::printf("settings frames=%d warmup=%d rounds=%d filter=%s batch_vertices=%zu early_flush=%d "
+                "clear_depth_stencil=%d\n",
                 g_settings.frames, g_settings.warmup, g_settings.rounds, linear ? "linear" : "nearest",
-                renderer->options().maxBatchVertices, renderer->options().flushFullBatches ? 1 : 0);
+                renderer->options().maxBatchVertices, renderer->options().flushFullBatches ? 1 : 0,
+                renderer->options().clearDepthStencil ? 1 : 0);
 
     auto engineMs = [&](int n) { return engineFrame(*renderer, *gl, texture.get(), n).frameMs; };
     auto baselineMs = [&](int n) { return baseline.frameMs(*gl, n, false); };

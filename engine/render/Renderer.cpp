@@ -231,7 +231,8 @@ void Renderer::clear(Color4F color) {
     if (!_ready) return;
     flush();
     glClearColor(color.r, color.g, color.b, color.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(_options.clearDepthStencil ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                                       : GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::applyScissor() {

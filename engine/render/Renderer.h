@@ -58,6 +58,10 @@ struct RendererOptions {
     size_t maxBatchVertices = 16384;
     // glFlush after each batch that was drawn because it was full.
     bool flushFullBatches = true;
+    // Whether clear() clears depth and stencil along with colour. Nothing
+    // here tests either, so by default only colour is cleared: on software GL
+    // the extra full-screen pass costs more than a thousand sprites.
+    bool clearDepthStencil = false;
     Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -97,6 +101,7 @@ public:
     static AffineTransform orthographic(const Rect& world);
 
     void setViewport(int x, int y, int width, int height);
+    // Clears the colour of the current target (and depth and stencil when the options say so).
     void clear(Color4F color);
 
     // Scissor box in pixels of the current target; no nesting (a new box replaces the old).
