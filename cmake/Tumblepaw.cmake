@@ -3,7 +3,10 @@
 #   tp_library(NAME DIRS dir... DEPS target...)  one static library from the
 #       .cpp files of the given folders (relative to the calling folder).
 #   tp_test(NAME DIRS dir... DEPS target...)     one GoogleTest executable whose
-#       tests CTest discovers and runs one by one.
+#       tests CTest discovers and runs one by one, and once more all in one
+#       process in random order (NAME.AllTestsInRandomOrder; the seed comes
+#       from GTEST_RANDOM_SEED, 0 meaning a new one each run), so a test that
+#       depends on what another left behind fails.
 #   tp_benchmark(NAME DEPS target...)             one Google Benchmark program from
 #       the .cpp files of the calling folder (skipped when the library is missing).
 #   tp_add_subdirectories_with_lists(DIR)        adds DIR itself when it has a
@@ -101,6 +104,7 @@ function(tp_test name)
     TP_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
   # Sanitizer options come from the environment (scripts/test sets them).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  add_test(NAME ${name}.AllTestsInRandomOrder COMMAND ${name} --gtest_shuffle)
 endfunction()
 
 function(tp_benchmark name)

@@ -8,6 +8,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
@@ -20,6 +21,16 @@ int32_t QXBase::globalMovingTouchId = -1;
 QXBase* QXBase::toggleSelectedObj = nullptr;
 
 namespace {
+
+// No touch holds a node and no toggle is selected when a run starts or ends
+// (a derived class may reach the protected statics).
+struct TouchStatics : QXBase {
+    static void reset() {
+        globalMovingTouchId = -1;
+        toggleSelectedObj = nullptr;
+    }
+};
+eng::RuntimeStatics g_touchState("QXBase statics", eng::RuntimeRank::kFramework + 20, &TouchStatics::reset);
 
 constexpr const char* kLogTag = "QXUtils";
 

@@ -21,7 +21,8 @@
 // so set the listeners (or moveAble / clickAble) before the node enters, or
 // call addTouchDelegate again.
 //
-// Main thread only. The two statics are plain process-wide variables.
+// Main thread only. The two statics are plain static variables; every runtime
+// (engine/base/Runtime.h) starts and ends with them at -1 and null.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/text/Label.h"
 #include "host/QXUtils.h"
 
@@ -9,6 +10,12 @@ clickEffectType QXButton::defaultClickEffect = 0;
 const char* QXButton::defaultClickSoundName = "button";
 
 namespace {
+
+// Each run starts with the default effect and sound of new buttons.
+eng::RuntimeStatics g_buttonDefaults("QXButton defaults", eng::RuntimeRank::kFramework + 30, [] {
+    QXButton::setClickEffectDefault(0);
+    QXButton::setClickButtonSoundName("button");
+});
 
 // Six 0.1 s steps to absolute scales: the bounce and the attention effect.
 eng::Sequence* bounceSequence() {

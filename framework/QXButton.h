@@ -2,9 +2,9 @@
 // (sound, and a bounce tagged 6387 during which further clicks are dropped)
 // and an optional idle animation started when it enters the scene.
 //
-// The click effect and the sound name are taken from process-wide defaults
-// when a button is constructed (setClickEffectDefault,
-// setClickButtonSoundName), so a game sets them once at start-up. Effect 0
+// The click effect and the sound name are taken from static defaults when a
+// button is constructed (setClickEffectDefault, setClickButtonSoundName), so
+// a game sets them once at start-up; every runtime starts with 0 and "button". Effect 0
 // is none, 1 sound and bounce, any other value sound only.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 
 #ifndef TP_SETTINGS_FILE
 #define TP_SETTINGS_FILE "settings/build.json"
@@ -33,10 +34,13 @@ void readFloat(const cJSON* object, const char* key, float& out) {
         out = static_cast<float>(item->valuedouble);
 }
 
-std::optional<HostSettings>& sharedSlot() {
-    static std::optional<HostSettings> slot;
-    return slot;
-}
+// Read from the settings file on first use in each runtime.
+struct SharedSettings {
+    std::optional<HostSettings> settings;
+};
+eng::RuntimeSlot<SharedSettings> g_shared("HostSettings", eng::RuntimeRank::kHost);
+
+std::optional<HostSettings>& sharedSlot() { return g_shared.get().settings; }
 
 }  // namespace
 

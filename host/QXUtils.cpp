@@ -10,6 +10,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Boxed.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/UserDefaults.h"
 #include "host/Host.h"
 #include "host/QXEngineLink.h"
@@ -178,17 +179,26 @@ void QXUtils::deliverPendingCallback() {
     if (target && selector) (target.get()->*selector)(qx_callback_tag, value.c_str());
 }
 
-void QXUtils::resetChannelState() {
+namespace {
+
+// Each run starts with no host, no receiver, no pending value, the reward-video
+// state and the ads switch cleared and the Chartboost count at zero.
+void resetChannel() {
+    g_host = nullptr;
     last_callback_target.reset();
     last_callback_selector = nullptr;
     qx_callback_tag = 0;
     qx_callback_action = 0;
     qx_callback_value.reset();
-    s_adsDisabled = false;
-    s_lastWatchGetFreeLockKey.clear();
-    s_getFreeUnlockedMap.clear();
+    QXUtils::s_adsDisabled = false;
+    QXUtils::s_lastWatchGetFreeLockKey.clear();
+    QXUtils::s_getFreeUnlockedMap.clear();
     g_chartboostCounter = 0;
 }
+
+eng::RuntimeStatics g_channelState("QXUtils channel", eng::RuntimeRank::kHost + 10, &resetChannel);
+
+}  // namespace
 
 // ---- action table -----------------------------------------------------------
 
@@ -412,7 +422,6 @@ void QXUtils::showChartboost(int every, bool force1, bool force2, int location) 
     }
 }
 
-void QXUtils::resetChartboostCounter() { g_chartboostCounter = 0; }
 
 void QXUtils::showChartboostOnAppStartup(bool skip, bool force1, bool force2, int every) {
     if (skip) return;

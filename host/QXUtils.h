@@ -157,9 +157,6 @@ public:
     static bool hasPendingCallback();
     // Runs the pending delivery now (QXUtilsTimer does it on the next tick).
     static void deliverPendingCallback();
-    // Forgets the receiver, a pending value, the reward-video state, the ads
-    // switch and the Chartboost count (tests, a new run).
-    static void resetChannelState();
 
     // ---- action table wrappers ------------------------------------------
     static void openURL(const std::string& url);
@@ -228,7 +225,6 @@ public:
     static void setAdsDisabled(bool disabled) { s_adsDisabled = disabled; }
     static bool isAdsDisabled() { return s_adsDisabled; }
     static void showChartboost(int every, bool force1, bool force2, int location);
-    static void resetChartboostCounter();
     static void showChartboostOnAppStartup(bool skip, bool force1, bool force2, int every);
     static void showChartboostOnAppResume(bool force1, bool force2, int every);
     static void showChartboostOnPlayButton(bool unused, bool force1, bool force2, int every);
@@ -265,8 +261,6 @@ public:
     static uint32_t playEffectForceByIndex(int index, bool loop = false);
     static void stopEffect(uint32_t id);
     static void stopAllEffect();
-    // Forgets the cached mute settings and the music state (tests, a new run).
-    static void resetSoundState();
 
     // ---- screen capture and the last screenshot --------------------------
     static constexpr const char* kLastScreenShotKey = "_K_QX_SC";
@@ -310,7 +304,6 @@ public:
     static bool canClick(int64_t intervalMs) { return canClick("_default_", intervalMs); }
     static void start();
     static bool isFirstRunAfterInstall();
-    static void resetClickTimes();
 
     // ---- time and random --------------------------------------------------
     static int64_t millisecond();
@@ -332,8 +325,6 @@ public:
     static bool isIosRetina() { return true; }
     static int getIOSDisplayScaleTimes() { return 1; }
     static float getDeviceOSVersion() { return 0.0f; }
-    // Forgets the device type, the store name and the device classes.
-    static void resetDeviceCaches();
 
     // ---- design and screen coordinates ------------------------------------
     static int design2RuntimeX(float x, QXAlignment alignment = QXAlignmentDesign);
@@ -388,6 +379,9 @@ public:
     static eng::RefArray* readBezierActionPlist(const std::string& path, float duration, bool closed);
 
     // ---- process-wide state (read by the scenes and the tests) --------------
+    // Each runtime (engine/base/Runtime.h) starts and ends with these, the
+    // host, the receiver, the caches and the click times at their initial
+    // values.
     static bool s_adsDisabled;
     static std::string s_lastWatchGetFreeLockKey;
     static std::map<std::string, bool> s_getFreeUnlockedMap;

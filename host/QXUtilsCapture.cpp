@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/io/FileUtils.h"
@@ -47,6 +48,19 @@ eng::Texture2D* adoptLastImage(eng::Image* image) {
 }  // namespace
 
 bool QXUtils::s_isCaptureScreen = false;
+
+namespace {
+
+// No screenshot is kept (the cache that holds its texture ends with the runtime).
+void resetCapture() {
+    g_lastImage.reset();
+    g_lastFileName.clear();
+    QXUtils::s_isCaptureScreen = false;
+}
+
+eng::RuntimeStatics g_captureState("QXUtils capture", eng::RuntimeRank::kHost + 40, &resetCapture);
+
+}  // namespace
 
 void QXUtils::unblendPixels(uint8_t* rgba, std::size_t pixelCount) {
     for (std::size_t i = 0; i < pixelCount; ++i) {

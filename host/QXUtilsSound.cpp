@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/UserDefaults.h"
 #include "host/QXUtils.h"
 
@@ -35,17 +36,24 @@ bool QXUtils::s_bgMusicChanged = true;
 std::vector<std::string> QXUtils::s_effectKeyVector;
 std::vector<std::string> QXUtils::s_effectVector;
 
-void QXUtils::resetSoundState() {
+namespace {
+
+// The mute settings are read from the store again, and no music is playing.
+void resetSound() {
     g_musicMuteCache = -1;
     g_effectMuteCache = -1;
-    s_volume0Mute = true;
-    s_bgMusicVolume = 1.0f;
-    s_currentBGMusic.clear();
-    s_bgMusicIsPlaying = false;
-    s_bgMusicChanged = true;
-    s_effectKeyVector.clear();
-    s_effectVector.clear();
+    QXUtils::s_volume0Mute = true;
+    QXUtils::s_bgMusicVolume = 1.0f;
+    QXUtils::s_currentBGMusic.clear();
+    QXUtils::s_bgMusicIsPlaying = false;
+    QXUtils::s_bgMusicChanged = true;
+    QXUtils::s_effectKeyVector.clear();
+    QXUtils::s_effectVector.clear();
 }
+
+eng::RuntimeStatics g_soundState("QXUtils sound", eng::RuntimeRank::kHost + 30, &resetSound);
+
+}  // namespace
 
 bool QXUtils::getIsBGMusicMute() {
     if (g_musicMuteCache < 0) g_musicMuteCache = eng::UserDefaults::instance().getInt("isBGMusicMute", 0);

@@ -11,6 +11,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "host/QXUtils.h"
@@ -155,7 +156,6 @@ bool QXUtils::canClick(const std::string& key, int64_t intervalMs) {
     return true;
 }
 
-void QXUtils::resetClickTimes() { g_clickTimes.clear(); }
 
 void QXUtils::start() {
     auto& defaults = eng::UserDefaults::instance();
@@ -192,8 +192,26 @@ bool QXUtils::isSmallScreen() { return deviceClasses().smallScreen; }
 bool QXUtils::isLowPerformanceDevice() { return deviceClasses().lowPerformance; }
 bool QXUtils::isIosLowPerformanceDevice() { return deviceClasses().iosLowPerformance; }
 
-void QXUtils::resetDeviceCaches() {
-    s_deviceType.clear();
-    s_platformStoreName.clear();
+namespace {
+
+// The device type, the store name and the device classes are asked for again;
+// no click has happened yet.
+void resetDevice() {
+    QXUtils::s_deviceType.clear();
+    QXUtils::s_platformStoreName.clear();
     g_deviceClasses = DeviceClasses{};
+    g_clickTimes.clear();
 }
+
+eng::RuntimeStatics g_deviceState("QXUtils device", eng::RuntimeRank::kHost + 20, &resetDevice);
+
+// Each run draws what a fresh process draws (the C library's initial states:
+// rand() as seeded with 1, the 48-bit generator at 0), so no run depends on
+// how many numbers an earlier one took. A program seeds after this.
+eng::RuntimeStatics g_randomState("QXUtils random", eng::RuntimeRank::kHost + 25, [] {
+    std::srand(1);
+    unsigned short start[3] = {0, 0, 0};
+    ::seed48(start);
+});
+
+}  // namespace

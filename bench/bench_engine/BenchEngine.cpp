@@ -6,6 +6,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -18,7 +19,6 @@ constexpr int kNodes = 10000;
 constexpr float kFrame = 1.0f / 60.0f;
 
 Scene* buildScene() {
-    Director::reset();
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
     for (int i = 0; i < kNodes; ++i) {
@@ -35,12 +35,12 @@ Scene* buildScene() {
 }
 
 void BM_UpdateFrame10kMovingNodes(benchmark::State& state) {
+    Runtime runtime;
     buildScene();
     Scheduler& scheduler = Director::instance().getScheduler();
     for (auto _ : state) {
         scheduler.tick(kFrame);
     }
-    Director::reset();
 }
 BENCHMARK(BM_UpdateFrame10kMovingNodes)->Unit(benchmark::kMillisecond);
 
@@ -51,6 +51,7 @@ void walk(const Node* node, const AffineTransform& parent, float& sink) {
 }
 
 void BM_VisitTransforms10kNodes(benchmark::State& state) {
+    Runtime runtime;
     Scene* scene = buildScene();
     Scheduler& scheduler = Director::instance().getScheduler();
     float sink = 0.0f;
@@ -61,7 +62,6 @@ void BM_VisitTransforms10kNodes(benchmark::State& state) {
         walk(scene, AffineTransform::identity(), sink);
     }
     benchmark::DoNotOptimize(sink);
-    Director::reset();
 }
 BENCHMARK(BM_VisitTransforms10kNodes)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -158,6 +159,7 @@ std::string layoutJson(const std::string& skeletonDir) {
 
 struct World {
     eng::ManualClock clock;
+    eng::Runtime runtime;  // like the GL context, never torn down
     std::unique_ptr<eng::EglHeadlessContext> gl;
     eng::Scene* scene = nullptr;
     std::string layout;

@@ -38,6 +38,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Node.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -341,6 +342,7 @@ int main(int argc, char** argv) {
     if (warmup >= 0) g_settings.warmup = warmup;
     if (rounds > 0) g_settings.rounds = rounds;
     eng::setStderrLogLevel(eng::LogLevel::Warning);
+    eng::Runtime runtime;
 
     auto gl = eng::EglHeadlessContext::create({.width = kWidth, .height = kHeight});
     if (!gl) {

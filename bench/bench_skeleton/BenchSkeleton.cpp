@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -192,6 +193,7 @@ BENCHMARK(BM_UpdateAndDraw100Skeletons)->Unit(benchmark::kMicrosecond)->Repetiti
 
 int main(int argc, char** argv) {
     setStderrLogLevel(LogLevel::Warning);
+    Runtime runtime;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

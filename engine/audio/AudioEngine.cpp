@@ -2,6 +2,7 @@
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,11 @@ AudioEngine::~AudioEngine() {
     if (_backend) _backend->shutdown();
 }
 
-AudioEngine& AudioEngine::instance() {
-    static AudioEngine engine;
-    return engine;
-}
+namespace {
+RuntimeSlot<AudioEngine> g_audio("AudioEngine", RuntimeRank::kAudio);
+}  // namespace
+
+AudioEngine& AudioEngine::instance() { return g_audio.get(); }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (_backend) _backend->shutdown();

@@ -51,7 +51,7 @@ public:
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // The process-wide engine the game uses.
+    // The engine the game uses: the current runtime's (engine/base/Runtime.h).
     static AudioEngine& instance();
 
     // Replaces the backend: the old one is shut down first, the current

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/base/Runtime.h"
+
 namespace eng {
 
 int64_t SystemClock::nowMillis() const {
@@ -33,10 +35,14 @@ void ManualClock::setMillis(int64_t millis) {
 
 namespace {
 SystemClock g_systemClock;
-Clock* g_clock = &g_systemClock;
 }  // namespace
 
-Clock& engineClock() { return *g_clock; }
-void setEngineClock(Clock* clock) { g_clock = clock ? clock : &g_systemClock; }
+Clock& engineClock() {
+    Runtime* runtime = Runtime::find();
+    Clock* clock = runtime ? runtime->clock() : nullptr;
+    return clock ? *clock : g_systemClock;
+}
+
+void setEngineClock(Clock* clock) { Runtime::current().setClock(clock); }
 
 }  // namespace eng

@@ -34,7 +34,9 @@ private:
     double _offsetSeconds = 0.0;  // fractional frames accumulate here
 };
 
-// The clock in use; a system clock until someone installs another. Not owned.
+// The clock in use: the one installed in the current runtime, else the system
+// clock (also before any runtime and after the last). Not owned: a clock
+// must outlive the runtime it is installed in. Null installs the system clock.
 Clock& engineClock();
 void setEngineClock(Clock* clock);
 

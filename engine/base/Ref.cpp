@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/Runtime.h"
+
 namespace eng {
 
 Ref::~Ref() { detachWeakRefs(); }
@@ -43,10 +45,7 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-AutoreleasePool& AutoreleasePool::instance() {
-    static AutoreleasePool pool;
-    return pool;
-}
+AutoreleasePool& AutoreleasePool::instance() { return Runtime::current().pool(); }
 
 void AutoreleasePool::add(Ref* object) { _objects.push_back(object); }
 

@@ -68,6 +68,8 @@ private:
     WeakLink* _weakLink = nullptr;
 };
 
+// One per runtime (engine/base/Runtime.h), which drains it as it tears the
+// services down.
 class AutoreleasePool {
 public:
     static AutoreleasePool& instance();

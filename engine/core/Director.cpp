@@ -16,12 +16,19 @@ struct Director::ActiveTouch {
     Touch* touch;
 };
 
-Director& Director::instance() {
-    // Never destroyed: nodes released during static destruction would reach
-    // a dead director.
-    static Director* director = new Director();
-    return *director;
-}
+namespace {
+RuntimeSlot<Director> g_director("Director", RuntimeRank::kCore + 10);
+}  // namespace
+
+// Above every service: the scenes end while all that their nodes reach is there.
+struct Director::SceneStage {
+    ~SceneStage() {
+        if (Director* director = g_director.find()) director->endScenes();
+    }
+};
+RuntimeSlot<Director::SceneStage> Director::s_sceneStage("Director scenes", RuntimeRank::kScenes);
+
+Director& Director::instance() { return g_director.get(); }
 
 Director::Director()
     : _actionManager(std::make_unique<ActionManager>()),
@@ -32,52 +39,43 @@ Director::Director()
     _scheduler->setActionManager(_actionManager.get());
 }
 
-Director::~Director() = default;
-
-void Director::reset() {
-    Director& d = instance();
-    d.cancelAllTouches();
-    if (d._transition) {
-        d._transition->finish();
-        if (d._runningScene == d._transition) d._runningScene = nullptr;
-        Scene* incoming = d._transition->getIncoming();
-        incoming->onExit();
-        incoming->cleanup();
-        d._transition->release();
-        d._transition = nullptr;
-    }
-    if (d._runningScene) {
-        d._runningScene->onExit();
-        d._runningScene->cleanup();
-        d._runningScene->release();
-        d._runningScene = nullptr;
-    }
-    if (d._nextScene) {
-        d._nextScene->release();
-        d._nextScene = nullptr;
-    }
-    AutoreleasePool::instance().drain();
-    d._touchDispatcher = std::make_unique<TouchDispatcher>();
-    d._keyDispatcher = std::make_unique<KeyDispatcher>();
-    // The fresh services are in place before the old ones go: objects the
-    // old ones release may reach the director from their destructors. The
+Director::~Director() {
+    endScenes();
+    // Fresh services are in place before the old ones go: objects the old
+    // ones release may reach the director from their destructors. The
     // scheduler goes before the action manager it calls.
-    std::unique_ptr<Scheduler> oldScheduler = std::move(d._scheduler);
-    std::unique_ptr<ActionManager> oldActionManager = std::move(d._actionManager);
-    d._actionManager = std::make_unique<ActionManager>();
-    d._scheduler = std::make_unique<Scheduler>();
-    d._scheduler->setActionManager(d._actionManager.get());
+    std::unique_ptr<Scheduler> oldScheduler = std::move(_scheduler);
+    std::unique_ptr<ActionManager> oldActionManager = std::move(_actionManager);
+    _actionManager = std::make_unique<ActionManager>();
+    _scheduler = std::make_unique<Scheduler>();
+    _scheduler->setActionManager(_actionManager.get());
     oldScheduler.reset();
     oldActionManager.reset();
     AutoreleasePool::instance().drain();
-    d._view = View();
-    d._animationInterval = 1.0 / 60.0;
-    d._paused = false;
-    d._animating = true;
-    d._nextDeltaZero = false;
-    d._ending = false;
-    d._frames = 0;
-    d._drawer = nullptr;
+}
+
+void Director::endScenes() {
+    cancelAllTouches();
+    if (_transition) {
+        _transition->finish();
+        if (_runningScene == _transition) _runningScene = nullptr;
+        Scene* incoming = _transition->getIncoming();
+        incoming->onExit();
+        incoming->cleanup();
+        _transition->release();
+        _transition = nullptr;
+    }
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+        _runningScene = nullptr;
+    }
+    if (_nextScene) {
+        _nextScene->release();
+        _nextScene = nullptr;
+    }
+    AutoreleasePool::instance().drain();
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/core/ActionManager.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/KeyDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
@@ -38,9 +39,10 @@ public:
 
 class Director {
 public:
+    // The current runtime's director (engine/base/Runtime.h). When the runtime
+    // ends, the running scene (and a transition, and a scene waiting to
+    // replace it) ends before any service goes, then the director goes.
     static Director& instance();
-    // Ends the running scene and gives every service a fresh state (tests).
-    static void reset();
 
     Scheduler& getScheduler() { return *_scheduler; }
     ActionManager& getActionManager() { return *_actionManager; }
@@ -85,8 +87,14 @@ public:
     void handleKey(Key key) { _keyDispatcher->dispatch(key); }
 
 private:
+    template <class>
+    friend class RuntimeSlot;
+    struct SceneStage;
+    static RuntimeSlot<SceneStage> s_sceneStage;
+
     Director();
     ~Director();
+    void endScenes();
     void applySceneSwitch();
     void setNextSceneNow(Scene* scene);
 

@@ -5,10 +5,14 @@
 
 namespace eng {
 
-NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter center;
-    return center;
-}
+namespace {
+// Below the director: nodes the director lets go of may still remove their observers.
+RuntimeSlot<NotificationCenter> g_center("NotificationCenter", RuntimeRank::kCore);
+}  // namespace
+
+NotificationCenter& NotificationCenter::instance() { return g_center.get(); }
+
+NotificationCenter::NotificationCenter() = default;
 
 void NotificationCenter::addObserverFunction(Ref* target, std::function<void(Ref*)> fn, const std::string& name) {
     for (auto& o : _observers) {

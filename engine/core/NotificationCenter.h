@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -31,7 +32,9 @@ public:
     std::size_t observerCount(const std::string& name) const;
 
 private:
-    NotificationCenter() = default;
+    template <class>
+    friend class RuntimeSlot;
+    NotificationCenter();
     struct Observer {
         WeakRef<Ref> target;  // null for a function observer without target
         std::string name;

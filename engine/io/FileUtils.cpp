@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 
 namespace eng {
 
@@ -65,10 +66,11 @@ std::string defaultWritablePath() {
 
 }  // namespace
 
-FileUtils& FileUtils::instance() {
-    static FileUtils files;
-    return files;
-}
+namespace {
+RuntimeSlot<FileUtils> g_files("FileUtils", RuntimeRank::kFiles);
+}  // namespace
+
+FileUtils& FileUtils::instance() { return g_files.get(); }
 
 FileUtils::FileUtils() : _assetRoot("assets/") {}
 

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 
@@ -94,12 +95,12 @@ std::string doubleToText(double value) {
 
 }  // namespace
 
-UserDefaults& UserDefaults::instance() {
-    // Never destroyed: a destructor running among the static destructors could
-    // log after the log itself is gone. The platform calls close() at exit.
-    static UserDefaults* defaults = new UserDefaults;
-    return *defaults;
-}
+namespace {
+// After the files it lives in: its destructor commits and closes the store.
+RuntimeSlot<UserDefaults> g_defaults("UserDefaults", RuntimeRank::kFiles + 10);
+}  // namespace
+
+UserDefaults& UserDefaults::instance() { return g_defaults.get(); }
 
 UserDefaults::UserDefaults() = default;
 

@@ -41,8 +41,8 @@ public:
     static constexpr int kDefaultBusyTimeoutMs = 2000;
 
     // The game's store; opens FileUtils' writable path + kFileName on first use.
-    // It lives until the process ends and is not destroyed, so the orderly
-    // shutdown must call close() for sets that no flush followed.
+    // The runtime (engine/base/Runtime.h) destroys it, and so commits what no
+    // flush followed, when it ends.
     static UserDefaults& instance();
 
     UserDefaults();

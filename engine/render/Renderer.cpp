@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -22,7 +23,14 @@ namespace eng {
 namespace {
 
 constexpr const char* kTag = "render";
-Renderer* g_current = nullptr;
+
+struct CurrentRenderer {
+    Renderer* renderer = nullptr;
+};
+RuntimeSlot<CurrentRenderer> g_current("Renderer::current", RuntimeRank::kRender + 30);
+// The renderer whose context the render device is attached to: GL state of
+// the thread, so it outlives runtimes.
+Renderer* g_attached = nullptr;
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
@@ -110,15 +118,25 @@ GLuint compileShader(GLenum type, const char* source) {
 
 }  // namespace
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() {
+    CurrentRenderer* slot = g_current.find();
+    return slot ? slot->renderer : nullptr;
+}
+
+bool Renderer::makeCurrent() {
+    if (!_ready || !_context.makeCurrent()) return false;
+    RenderDevice::attach();
+    g_attached = this;
+    if (CurrentRenderer* slot = g_current.find()) slot->renderer = this;
+    return true;
+}
 
 Renderer::Renderer(GLContext& context, const RendererOptions& options) : _context(context), _options(options) {
     _options.maxBatchVertices = std::clamp<size_t>(_options.maxBatchVertices, 4, 65536);
     _ready = _context.makeCurrent();  // init() below already uses the guarded state setters
     if (_ready) _ready = init();
     if (_ready) {
-        RenderDevice::attach();
-        g_current = this;
+        makeCurrent();
     }
 }
 
@@ -130,8 +148,9 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &_indexBuffer);
         glDeleteBuffers(1, &_quadIndexBuffer);
     }
-    if (g_current == this) {
-        g_current = nullptr;
+    if (CurrentRenderer* slot = g_current.find(); slot && slot->renderer == this) slot->renderer = nullptr;
+    if (g_attached == this) {
+        g_attached = nullptr;
         RenderDevice::detach();
     }
 }

@@ -72,8 +72,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer of the GL thread, for render passes outside the frame; null before one exists.
+    // The renderer of the current runtime, for render passes outside the
+    // frame: the one made or made current last in it; null before that.
     static Renderer* current();
+    // Makes the context current on this thread and this the renderer of the
+    // current runtime (a renderer that outlives runtimes, as the tests' shared
+    // one does, is made current again in each). False when the context fails.
+    bool makeCurrent();
 
     bool isReady() const { return _ready; }
     GLContext& context() { return _context; }

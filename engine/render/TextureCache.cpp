@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr const char* kTag = "textures";
 }
 
-TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
-}
+namespace {
+RuntimeSlot<TextureCache> g_textures("TextureCache", RuntimeRank::kRender);
+}  // namespace
+
+TextureCache& TextureCache::instance() { return g_textures.get(); }
 
 TextureCache::TextureCache() = default;
 

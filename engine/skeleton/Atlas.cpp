@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 
 namespace eng {
@@ -15,14 +16,12 @@ namespace {
 
 constexpr const char* kTag = "Atlas";
 
-std::mutex& hookMutex() {
-    static std::mutex m;
-    return m;
-}
-AtlasPageTextureHooks& hookSlot() {
-    static AtlasPageTextureHooks hooks;
-    return hooks;
-}
+// The hook pair of a runtime; read under the lock, as loading threads read it.
+struct HookSlot {
+    std::mutex mutex;
+    AtlasPageTextureHooks hooks;
+};
+RuntimeSlot<HookSlot> g_hooks("AtlasPageTextureHooks", RuntimeRank::kSkeleton);
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
@@ -98,15 +97,18 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 AtlasPageTextureHooks setAtlasPageTextureHooks(AtlasPageTextureHooks hooks) {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    AtlasPageTextureHooks old = std::move(hookSlot());
-    hookSlot() = std::move(hooks);
+    HookSlot& slot = g_hooks.get();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    AtlasPageTextureHooks old = std::move(slot.hooks);
+    slot.hooks = std::move(hooks);
     return old;
 }
 
 bool hasAtlasPageTextureHooks() {
-    std::lock_guard<std::mutex> lock(hookMutex());
-    return static_cast<bool>(hookSlot().create);
+    HookSlot* slot = g_hooks.find();
+    if (!slot) return false;
+    std::lock_guard<std::mutex> lock(slot->mutex);
+    return static_cast<bool>(slot->hooks.create);
 }
 
 std::unique_ptr<Atlas> Atlas::createFromFile(std::string_view file) {
@@ -292,10 +294,11 @@ bool Atlas::parse(std::string_view text, std::string_view dir, std::string_view 
 }
 
 void Atlas::attachTextures(std::string_view sourceName) {
+    // Without a runtime (a parser on its own) pages get no textures.
     AtlasPageTextureHooks hooks;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex());
-        hooks = hookSlot();
+    if (HookSlot* slot = g_hooks.find()) {
+        std::lock_guard<std::mutex> lock(slot->mutex);
+        hooks = slot->hooks;
     }
     _release = hooks.release;
     for (auto& pagePtr : _pages) {

@@ -7,7 +7,7 @@
 // atlases generated at run time write "%f" numbers.
 //
 // Page textures: the atlas never loads images itself. For every page it calls
-// the process-wide page-texture hook (setAtlasPageTextureHooks), which attaches
+// the current runtime's page-texture hook (setAtlasPageTextureHooks), which attaches
 // an opaque texture handle and sets the page's pixel size; region texture
 // coordinates are computed from that size afterwards, so a page without a
 // "size:" line works. Destroying the atlas calls the matching release hook for
@@ -73,8 +73,8 @@ struct AtlasPageTextureHooks {
     std::function<void(AtlasPage& page)> release;
 };
 
-// Replaces the process-wide hook pair and answers the previous one. Install it
-// at start-up, before any loading thread runs.
+// Replaces the current runtime's hook pair and answers the previous one.
+// Install it at start-up, before any loading thread runs.
 AtlasPageTextureHooks setAtlasPageTextureHooks(AtlasPageTextureHooks hooks);
 // True when a create hook is installed.
 bool hasAtlasPageTextureHooks();

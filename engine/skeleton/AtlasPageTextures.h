@@ -1,6 +1,6 @@
 // Atlas page textures from the engine's texture cache.
 //
-// The atlas asks a process-wide hook for its page textures (Atlas.h). This is
+// The atlas asks the runtime's hook for its page textures (Atlas.h). This is
 // the engine's standard hook pair: create loads the page image through the
 // texture cache (safe on a loading thread: the upload waits for the GL
 // thread), retains it, and takes the page size from the texture; release

@@ -1,18 +1,18 @@
 #include "framework/skeleton/QXSkeletonDataCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "framework/skeleton/QXSkeletonData.h"
 #include "framework/skeleton/QXSlotTextureRegistry.h"
 
 namespace {
 constexpr const char* kTag = "QXSkeletonDataCache";
-}
+// Above the slot-texture registry its atlases' page hooks read.
+eng::RuntimeSlot<QXSkeletonDataCache> g_cache("QXSkeletonDataCache", eng::RuntimeRank::kFramework + 10);
+}  // namespace
 
-QXSkeletonDataCache* QXSkeletonDataCache::getInstance() {
-    static QXSkeletonDataCache cache;
-    return &cache;
-}
+QXSkeletonDataCache* QXSkeletonDataCache::getInstance() { return &g_cache.get(); }
 
 QXSkeletonDataCache::QXSkeletonDataCache() { QXSlotTextureRegistry::installAtlasPageHooks(); }
 

@@ -1,6 +1,7 @@
-// The process-wide cache of loaded skeletons, keyed by skeleton JSON path.
+// The cache of loaded skeletons, keyed by skeleton JSON path; one per runtime
+// (engine/base/Runtime.h).
 //
-// A skeleton file is parsed once per process: the layout preloader adds data
+// A skeleton file is parsed once per run: the layout preloader adds data
 // on its worker thread, the layout loader and the scenes look it up on the
 // main thread and build nodes from it without touching a file. The cache
 // holds one reference to each QXSkeletonData; nodes retain it in addition.

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/base/Runtime.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/Atlas.h"
@@ -14,10 +15,10 @@ struct Registry {
     std::map<std::string, eng::Texture2D*> textures;
 };
 
-Registry& registry() {
-    static Registry* r = new Registry();  // outlives every atlas released at exit
-    return *r;
-}
+// Below the skeleton cache, so it outlives the atlases the cache releases.
+eng::RuntimeSlot<Registry> g_registry("QXSlotTextureRegistry", eng::RuntimeRank::kFramework);
+
+Registry& registry() { return g_registry.get(); }
 
 }  // namespace
 
@@ -42,25 +43,22 @@ void QXSlotTextureRegistry::remove(const std::string& name) {
 }
 
 void QXSlotTextureRegistry::installAtlasPageHooks() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        eng::AtlasPageTextureHooks hooks;
-        hooks.create = [](eng::AtlasPage& page) {
-            eng::Texture2D* texture = get(page.path);
-            if (texture)
-                texture->retain();
-            else  // retained under the cache's lock: this may run on the preloader's worker
-                texture = eng::TextureCache::instance().retainImage(page.path);
-            if (!texture) return false;
-            page.texture = texture;
-            page.width = texture->getContentSize().width;
-            page.height = texture->getContentSize().height;
-            return true;
-        };
-        hooks.release = [](eng::AtlasPage& page) {
-            if (page.texture) eng::TextureCache::instance().releaseRetained(static_cast<eng::Texture2D*>(page.texture));
-            page.texture = nullptr;
-        };
-        eng::setAtlasPageTextureHooks(std::move(hooks));
-    });
+    eng::AtlasPageTextureHooks hooks;
+    hooks.create = [](eng::AtlasPage& page) {
+        eng::Texture2D* texture = get(page.path);
+        if (texture)
+            texture->retain();
+        else  // retained under the cache's lock: this may run on the preloader's worker
+            texture = eng::TextureCache::instance().retainImage(page.path);
+        if (!texture) return false;
+        page.texture = texture;
+        page.width = texture->getContentSize().width;
+        page.height = texture->getContentSize().height;
+        return true;
+    };
+    hooks.release = [](eng::AtlasPage& page) {
+        if (page.texture) eng::TextureCache::instance().releaseRetained(static_cast<eng::Texture2D*>(page.texture));
+        page.texture = nullptr;
+    };
+    eng::setAtlasPageTextureHooks(std::move(hooks));
 }

@@ -27,7 +27,8 @@ public:
     // Erases the entry if present.
     static void remove(const std::string& name);
 
-    // Installs the registry-first page hook pair for every atlas made from
-    // now on. Idempotent; call it on the main thread before loading.
+    // Installs the registry-first page hook pair in the current runtime, for
+    // every atlas made from now on. Idempotent; call it on the main thread
+    // before loading (the skeleton cache does when the runtime makes it).
     static void installAtlasPageHooks();
 };

@@ -1,6 +1,7 @@
 #include "game/common/Common.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 
@@ -8,10 +9,12 @@ namespace {
 constexpr const char* kTag = "QXUtils";
 // The tag the loading scene's reward video is requested under.
 constexpr const char* kRewardVideoKey = "loading";
+bool g_loggedMissingId = false;
 }  // namespace
 
 int Common::s_bgMusicIndex = -1;
 int Common::s_videoCounter = 0;
+eng::RuntimeStatics Common::s_runtimeState("Common", eng::RuntimeRank::kGame + 10, &Common::resetState);
 
 const std::vector<std::string>& Common::sharedEffectFiles() {
     static const std::vector<std::string> files = {
@@ -46,10 +49,9 @@ void Common::stopBgMusic() { QXUtils::stopBackgroundMusic(); }
 
 void Common::showAds() {
     const std::string& unitId = HostSettings::shared().bannerUnitId;
-    static bool s_loggedMissingId = false;
-    if (unitId.empty() && !s_loggedMissingId) {
+    if (unitId.empty() && !g_loggedMissingId) {
         // Sent anyway: the host decides what an empty id means (usually no banner).
-        s_loggedMissingId = true;
+        g_loggedMissingId = true;
         ENG_LOGD(kTag, "%s: %s", "Common::showAds", "no banner unit id in the build settings");
     }
     QXUtils::showAds(unitId, '5', -2, -1, 0, 0, QXAlignmentDesign, eng::Vec2(0.0f, 0.0f));
@@ -77,4 +79,5 @@ void Common::playChartBoostAndVedio(bool alternate) {
 void Common::resetState() {
     s_bgMusicIndex = -1;
     s_videoCounter = 0;
+    g_loggedMissingId = false;
 }

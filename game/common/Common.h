@@ -13,7 +13,8 @@
 // advertisement is shown is the host's decision. The banner's unit id comes
 // from the build's settings (HostSettings::bannerUnitId), never from code.
 //
-// Main thread only; the state lives for the process (resetState() is for tests).
+// Main thread only; each runtime (engine/base/Runtime.h) starts and ends with
+// no music chosen and the video counter at 0.
 //
 //   Common::loadEffect();          // at launch
 //   Common::playBgMusic(2);        // the hub, when its entry transition has finished
@@ -22,6 +23,10 @@
 
 #include <string>
 #include <vector>
+
+namespace eng {
+class RuntimeStatics;
+}
 
 class Common {
 public:
@@ -50,10 +55,10 @@ public:
     static void playChartBoostAndVedio(bool alternate);
     static int getVideoCounter() { return s_videoCounter; }
 
-    // Back to the state of a fresh process (tests).
+private:
     static void resetState();
 
-private:
     static int s_bgMusicIndex;
     static int s_videoCounter;
+    static eng::RuntimeStatics s_runtimeState;
 };

@@ -5,6 +5,7 @@
 
 #include "game/common/Common.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/config/BaseballConfig.h"
@@ -38,12 +39,17 @@ const char* const kGameLevelKeys[kGameTypeCount] = {
 
 const int kHubFacilities[kGameTypeCount] = {5, 3, 4, 9, 7, 11, 8, 10, 2, 1, 6};
 
-ConfigManager* s_instance = nullptr;
+// Made on first use: it reads the view, which the program sets up first.
+eng::RuntimeSlot<ConfigManager> g_manager("ConfigManager", eng::RuntimeRank::kGame, eng::RuntimeStart::OnFirstUse,
+                                          nullptr, [](ConfigManager* manager) { manager->release(); });
 
-std::array<ConfigManager::GameSceneFactory, kGameTypeCount>& sceneFactories() {
-    static std::array<ConfigManager::GameSceneFactory, kGameTypeCount> factories;
-    return factories;
-}
+// What the games registered in this run.
+struct SceneFactories {
+    std::array<ConfigManager::GameSceneFactory, kGameTypeCount> factories;
+};
+eng::RuntimeSlot<SceneFactories> g_factories("ConfigManager scene factories", eng::RuntimeRank::kGame + 5);
+
+std::array<ConfigManager::GameSceneFactory, kGameTypeCount>& sceneFactories() { return g_factories.get().factories; }
 
 void logLine(const char* function, const std::string& message) {
     ENG_LOGD(kTag, "%s: %s", function, message.c_str());
@@ -59,15 +65,7 @@ ConfigManager::ConfigManager() {
     mapScale = toScaleHeight * kMapScaleOfScreen;
 }
 
-ConfigManager* ConfigManager::sharedConfigManager() {
-    if (!s_instance) s_instance = new ConfigManager();
-    return s_instance;
-}
-
-void ConfigManager::purgeSharedConfigManager() {
-    if (s_instance) s_instance->release();
-    s_instance = nullptr;
-}
+ConfigManager* ConfigManager::sharedConfigManager() { return &g_manager.get(); }
 
 // ---- games ---------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// ConfigManager: the process-wide progress manager. It knows which mini-game
+// ConfigManager: the progress manager, one per run. It knows which mini-game
 // and level are current, why the starting scene was entered (the jump type),
 // what this visit to a facility has cost and earned, and a few values the hub
 // and the games hand each other across scene changes (the map's scroll and
@@ -37,6 +37,8 @@
 
 namespace eng {
 class Scene;
+template <class>
+class RuntimeSlot;
 }
 
 class ProcessBase;
@@ -93,10 +95,9 @@ public:
     // Admission and reward of a game without a table or a key without a row.
     static constexpr int kDefaultAdmissionOrReward = 50;
 
-    // The single instance, made on first use; it lives for the process.
+    // The single instance, made on first use; it lives until the runtime
+    // (engine/base/Runtime.h) ends.
     static ConfigManager* sharedConfigManager();
-    // Drops the instance; the next sharedConfigManager() makes a fresh one (tests).
-    static void purgeSharedConfigManager();
 
     // ---- games -------------------------------------------------------------
     static bool isValidGameType(int type) { return type >= 0 && type < kGameTypeCount; }
@@ -190,6 +191,8 @@ public:
     int loadingLayerNo = 1;      // the loading picture (1 to 6) the curtain shows
 
 private:
+    template <class>
+    friend class eng::RuntimeSlot;
     ConfigManager();
     // The answer of a look-up: the row's admission or reward, or 50.
     int lookUp(const char* key, GAME_TYPE type, bool admission);

@@ -5,15 +5,24 @@
 #include <memory>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "host/QXUtils.h"
 #include "host/jni/JniHost.h"
 
 namespace {
 
+// The JVM's host lives as long as the library is loaded, across runtimes.
 std::unique_ptr<JniHost>& loadedHost() {
     static std::unique_ptr<JniHost> host;
     return host;
 }
+
+// Every runtime starts with the JVM's host as the channel's host (after the
+// channel's own state, which starts without one).
+void installLoadedHost() {
+    if (loadedHost()) QXUtils::setHost(loadedHost().get());
+}
+eng::RuntimeStatics g_jvmHost("JVM host", eng::RuntimeRank::kHost + 50, &installLoadedHost);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "platform/desktop/DesktopShell.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "platform/audio/SdlMixerAudioBackend.h"
@@ -154,6 +153,7 @@ bool saveWindowPicture(PresentedContext& gl, const std::string& path) {
 }  // namespace
 
 int runWindow(const ProgramOptions& options, const ShellSetup& setup) {
+    EngineSession session;
     std::string error;
     if (!configureFiles(options, error)) {
         std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
@@ -194,12 +194,9 @@ int runWindow(const ProgramOptions& options, const ShellSetup& setup) {
             return 1;
         }
         PresentedContext& presented = *gl;
-        eng::SystemClock clock;
-        eng::setEngineClock(&clock);
         eng::AudioEngine::instance().setBackend(openAudioBackend());
         ENG_LOGD(kTag, "audio: %s", eng::AudioEngine::instance().backend().name());
 
-        EngineSession session;
         std::unique_ptr<eng::Application> app = setup.makeApplication ? setup.makeApplication(options) : nullptr;
         if (!session.start(std::move(gl), std::move(app), options.width, options.height, error)) {
             std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
@@ -221,9 +218,8 @@ int runWindow(const ProgramOptions& options, const ShellSetup& setup) {
             }
             if (!options.screenshot.empty() && !saveWindowPicture(presented, options.screenshot)) exitCode = 1;
         }
+        // The audio device closes with the runtime, before SDL goes.
         session.stop();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::setEngineClock(nullptr);
     }
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -8,7 +8,7 @@
 namespace eng {
 
 bool SharedHeadlessGL::ready() const {
-    return context && renderer && renderer->isReady() && context->makeCurrent();
+    return context && renderer && renderer->isReady() && renderer->makeCurrent();
 }
 
 SharedHeadlessGL& sharedHeadlessGL(int width, int height) {

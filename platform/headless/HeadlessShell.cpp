@@ -100,6 +100,9 @@ eng::RecordingAudioBackend* HeadlessTarget::recordedAudio() {
 eng::UserDefaults* HeadlessTarget::userDefaults() { return &eng::UserDefaults::instance(); }
 
 int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
+    // The clock outlives the session's runtime, which reads it to its end.
+    eng::ManualClock clock;
+    EngineSession session;
     std::string error;
     if (!configureFiles(options, error)) {
         std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
@@ -124,7 +127,6 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
         return 2;
     }
 
-    eng::ManualClock clock;
     eng::setEngineClock(&clock);
     eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
     ENG_LOGD(kTag, "audio: %s (headless runs are silent)", eng::AudioEngine::instance().backend().name());
@@ -137,15 +139,12 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
         auto gl = eng::EglHeadlessContext::create({.width = options.width, .height = options.height});
         if (!gl) {
             std::fprintf(stderr, "tumblepaw: no EGL/GLES2 context for headless rendering on this machine\n");
-            eng::setEngineClock(nullptr);
             return 1;
         }
-        EngineSession session;
         std::unique_ptr<eng::Application> app = setup.makeApplication ? setup.makeApplication(options) : nullptr;
         if (!session.start(std::move(gl), std::move(app), options.width, options.height, error)) {
             std::fprintf(stderr, "tumblepaw: %s\n", error.c_str());
             session.stop();
-            eng::setEngineClock(nullptr);
             return 1;
         }
 
@@ -182,8 +181,6 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
         ENG_LOGD(kTag, "%lld frames", target.framesRun());
         session.stop();
     }
-    eng::AudioEngine::instance().setBackend(nullptr);
-    eng::setEngineClock(nullptr);
     return exitCode;
 }
 

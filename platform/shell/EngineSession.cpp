@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
@@ -68,11 +68,15 @@ bool configureFiles(const ProgramOptions& options, std::string& error) {
     return true;
 }
 
-EngineSession::EngineSession() = default;
+EngineSession::EngineSession() : _runtime(std::make_unique<eng::Runtime>()) {}
 EngineSession::~EngineSession() { stop(); }
 
 bool EngineSession::start(std::unique_ptr<eng::GLContext> gl, std::unique_ptr<eng::Application> app, int width,
                           int height, std::string& error) {
+    if (!_runtime) {
+        error = "the session has ended";
+        return false;
+    }
     _gl = std::move(gl);
     if (!_gl || !_gl->makeCurrent()) {
         error = "no GL context";
@@ -98,17 +102,12 @@ bool EngineSession::start(std::unique_ptr<eng::GLContext> gl, std::unique_ptr<en
 }
 
 void EngineSession::stop() {
-    if (!_renderer && !_app && !_gl) return;
+    if (!_runtime) return;
     // The application goes first: its destructor shuts the audio engine down.
     _app.reset();
-    eng::Director::reset();
-    eng::Director::instance().setFrameDrawer(nullptr);
-    eng::AutoreleasePool::instance().drain();
     // Textures free their GL names while the context is still alive.
     if (_gl) _gl->makeCurrent();
-    eng::TextureCache::instance().removeAllTextures();
-    eng::AutoreleasePool::instance().drain();
-    eng::UserDefaults::instance().close();
+    _runtime.reset();
     if (_gl) pinGraphicsDriver();
     _renderer.reset();
     _gl.reset();

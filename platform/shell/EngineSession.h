@@ -1,12 +1,17 @@
 // What both shells share: files, the renderer, the application object and
 // the order in which they start and stop.
 //
-// The shell makes a GL context (EGL headless, SDL in a window) and an audio
-// backend, then start() sets the view's frame size, makes the renderer the
-// director's frame drawer and launches the application. stop() is the
-// orderly exit of the engine contract: the application object is destroyed
-// (its destructor shuts audio down), the running scene ends, the
-// user-defaults store is committed and closed, and GL goes last.
+// The session owns the run's process-wide state: its constructor builds the
+// runtime (engine/base/Runtime.h), so the shell makes the session first and
+// then points files, the clock and audio where it wants them. The shell makes
+// a GL context (EGL headless, SDL in a window) and an audio backend, then
+// start() sets the view's frame size, makes the renderer the director's frame
+// drawer and launches the application. stop() is the orderly exit of the
+// engine contract: the application object is destroyed (its destructor shuts
+// audio down), then the runtime ends while GL is still there (the running
+// scene first, then every service in reverse order: textures free their GL
+// names, the user-defaults store is committed and closed), and GL goes last.
+// A stopped session does not start again.
 //
 // Nothing here pumps events, sleeps or knows which clock runs: the shells do.
 #pragma once
@@ -22,6 +27,7 @@
 
 namespace eng {
 class Renderer;
+class Runtime;
 }
 
 namespace platform {
@@ -76,6 +82,7 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error);
 
 private:
+    std::unique_ptr<eng::Runtime> _runtime;
     std::unique_ptr<eng::GLContext> _gl;
     std::unique_ptr<eng::Renderer> _renderer;
     std::unique_ptr<eng::Application> _app;

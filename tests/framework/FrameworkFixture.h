@@ -9,7 +9,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/TextureCache.h"
 #include "tests/support/SceneFixture.h"
 
 namespace tp::testing {
@@ -18,17 +17,10 @@ class FrameworkFixture : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        _previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
         audio = backend.get();
         eng::AudioEngine::instance().setBackend(std::move(backend));
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
-        eng::FileUtils::instance().setAssetRoot(_previousRoot);
     }
 
     int playedEffects() const {
@@ -39,9 +31,6 @@ protected:
     }
 
     eng::RecordingAudioBackend* audio = nullptr;
-
-private:
-    std::string _previousRoot;
 };
 
 }  // namespace tp::testing

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/nodes/FrameAnimation.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXButton.h"
@@ -296,8 +297,6 @@ protected:
         clicks = new Clicks();
     }
     void TearDown() override {
-        QXButton::setClickEffectDefault(0);
-        QXUtils::clearEffect();
         clicks->release();
         QXSpriteTest::TearDown();
     }

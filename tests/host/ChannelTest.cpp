@@ -126,8 +126,8 @@ TEST_F(HostTest, EveryWrapperSendsItsActionWithTheDocumentedArgument) {
     eng::RefPtr<Receiver> receiver(Receiver::create());
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.name);
+        relaunch();  // device answers are asked for afresh
         host.clear();
-        QXUtils::resetDeviceCaches();
         c.send(receiver.get());
         ASSERT_EQ(host.count(), 1u);
         const RecordingHost::Request& r = host.requests()[0];
@@ -199,7 +199,7 @@ TEST_F(HostTest, DeviceClassesFollowTheDeviceType) {
                           Case{"iPad1", false, false, false, true}, Case{"Android", false, false, true, false},
                           Case{"Desktop", false, false, false, false}}) {
         SCOPED_TRACE(c.type);
-        QXUtils::resetDeviceCaches();
+        relaunch();  // the device type is asked for once a run
         host.setAnswer(33, c.type);
         EXPECT_EQ(QXUtils::isIPhone5(), c.iPhone5);
         EXPECT_EQ(QXUtils::isSmallScreen(), c.small);
@@ -250,7 +250,7 @@ TEST_F(HostTest, ChartboostSendsOnEveryNthCallOrWhenForced) {
     }
     EXPECT_EQ(sentAt, (std::vector<int>{3, 6}));
 
-    QXUtils::resetChartboostCounter();
+    relaunch();  // the count starts at 0 in each run
     host.clear();
     QXUtils::showChartboost(3, false, false, 1);
     QXUtils::showChartboost(3, false, true, 4);  // forced: at once, count restarts

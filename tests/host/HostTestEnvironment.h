@@ -1,7 +1,7 @@
-// Shared fixture of the host tests: a fresh writable folder and user-defaults
-// file, a manual clock, a recording audio backend, a fresh director with a
-// 1280 x 720 view (scale 1.25, viewport origin (0, -120)) and a recording
-// host installed as the channel's host.
+// Shared fixture of the host tests: fresh process-wide state (RuntimeFixture)
+// with a fresh writable folder and user-defaults file, a manual clock, a
+// recording audio backend, a 1280 x 720 view (scale 1.25, viewport origin
+// (0, -120)) and a recording host installed as the channel's host.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,38 +20,20 @@
 #include "engine/io/UserDefaults.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
+#include "tests/support/RuntimeFixture.h"
 
-class HostTest : public ::testing::Test {
+class HostTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
+        RuntimeFixture::SetUp();
         char pattern[] = "/tmp/tp-host-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         _dir = pattern;
-        eng::setEngineClock(&clock);
-        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
-        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
-        auto backend = std::make_unique<eng::RecordingAudioBackend>();
-        audio = backend.get();
-        eng::AudioEngine::instance().setBackend(std::move(backend));
-        eng::Director::reset();
-        eng::Director::instance().getView().setFrameSize({1280, 720});
-        eng::Director::instance().getView().setDesignResolutionSize({1024, 768});
-        QXUtils::resetChannelState();
-        QXUtils::resetDeviceCaches();
-        QXUtils::resetClickTimes();
-        QXUtils::resetSoundState();
-        QXUtils::setHost(&host);
+        configure();
     }
 
     void TearDown() override {
-        QXUtils::setHost(nullptr);
-        QXUtils::resetChannelState();
-        QXUtils::resetDeviceCaches();
-        QXUtils::resetSoundState();
-        eng::Director::reset();
-        eng::UserDefaults::instance().close();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::setEngineClock(nullptr);
+        RuntimeFixture::TearDown();
         std::error_code error;
         std::filesystem::remove_all(_dir, error);
     }
@@ -62,11 +44,11 @@ protected:
         eng::Director::instance().mainLoop(dt);
     }
 
-    // Simulates the next launch: the stores are read again from their files.
+    // Simulates the next launch: a fresh runtime, set up as before, reads the
+    // stores again from their files.
     void relaunch() {
-        eng::UserDefaults::instance().close();
-        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
-        QXUtils::resetSoundState();
+        restartRuntime();
+        configure();
     }
 
     const std::string& dir() const { return _dir; }
@@ -76,6 +58,18 @@ protected:
     eng::RecordingAudioBackend* audio = nullptr;
 
 private:
+    void configure() {
+        eng::setEngineClock(&clock);
+        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
+        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        auto backend = std::make_unique<eng::RecordingAudioBackend>();
+        audio = backend.get();
+        eng::AudioEngine::instance().setBackend(std::move(backend));
+        eng::Director::instance().getView().setFrameSize({1280, 720});
+        eng::Director::instance().getView().setDesignResolutionSize({1024, 768});
+        QXUtils::setHost(&host);
+    }
+
     std::string _dir;
 };
 

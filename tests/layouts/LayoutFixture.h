@@ -17,13 +17,7 @@ class LayoutFixture : public tp::testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(layoutFixtures());
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        eng::AutoreleasePool::instance().drain();
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
     }
     // A layout layer in the running scene.
     QXLayerJson* load(const std::string& file) {
@@ -31,8 +25,6 @@ protected:
         if (layer) scene->addChild(layer);
         return layer;
     }
-
-    std::string previousRoot;
 };
 
 }  // namespace tp_layout_test

@@ -16,14 +16,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "platform/gl/SharedHeadlessGL.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace tp_test {
 
-// Fixture: a clean screen (transparent black), projection one unit = one
-// pixel, statistics reset; drains the pool and the texture cache afterwards.
-class GLTest : public ::testing::Test {
+// Fixture: fresh process-wide state (RuntimeFixture) with the shared
+// renderer current in it, a clean screen (transparent black), projection one
+// unit = one pixel, statistics reset. The textures go with the runtime.
+class GLTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
+        RuntimeFixture::SetUp();
         eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(1024, 768);
         if (!gl.ready()) GTEST_SKIP() << "no headless GLES2 context";
         r = gl.renderer;
@@ -35,8 +38,7 @@ protected:
     }
     void TearDown() override {
         if (r) r->endFrame();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
+        RuntimeFixture::TearDown();
     }
     // Pixel at (x, y) with y from the bottom, as drawn on the screen.
     eng::Color4B screenPixel(int x, int y) {

@@ -1,8 +1,9 @@
 // A GoogleTest fixture that runs an application in process the way the
-// headless program does: files pointed at the asset pack and a fresh writable
-// folder, the manual clock, the recording audio backend, a headless GL
-// context, and the script runner's command table. Header-only; link
-// platform_headless and platform_runner.
+// headless program does: the session, which owns the process-wide state (its
+// runtime is built with the fixture and ends in TearDown), files pointed at
+// the asset pack and a fresh writable folder, the manual clock, the recording
+// audio backend, a headless GL context, and the script runner's command
+// table. Header-only; link platform_headless and platform_runner.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,8 +55,6 @@ protected:
     void TearDown() override {
         target.reset();
         session.stop();
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::setEngineClock(nullptr);
         std::filesystem::remove_all(dir);
     }
 
@@ -78,7 +77,7 @@ protected:
     }
 
     std::filesystem::path dir;
-    eng::ManualClock clock;
+    eng::ManualClock clock;  // outlives the session's runtime
     platform::EngineSession session;
     platform::ShellSetup setup;
     std::unique_ptr<platform::HeadlessTarget> target;

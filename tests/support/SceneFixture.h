@@ -1,5 +1,6 @@
-// A GoogleTest fixture with a fresh director, a manual engine clock and a
-// running scene, stepped frame by frame at 1/60 s. Header-only; link eng_core.
+// A GoogleTest fixture with fresh process-wide state (RuntimeFixture), a
+// manual engine clock and a running scene, stepped frame by frame at 1/60 s.
+// Header-only; link eng_core.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,23 +10,19 @@
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace tp::testing {
 
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public RuntimeFixture {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        eng::Director::reset();
+        RuntimeFixture::SetUp();
         eng::setEngineClock(&clock);
         scene = eng::Scene::create();
         director().runWithScene(scene);
-    }
-
-    void TearDown() override {
-        eng::Director::reset();
-        eng::setEngineClock(nullptr);
     }
 
     eng::Director& director() { return eng::Director::instance(); }

@@ -10,6 +10,7 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 
 from tpassets import bmfont, csvtable, forms, layout, motions, pack, plist, png, rig, skeleton  # noqa: E402
 from tpassets.util import BuildError  # noqa: E402
@@ -246,19 +247,169 @@ class SheetAndFontTest(unittest.TestCase):
         self.assertIn("xadvance=%d " % round(font.advance("0") * 32 / 2048), chars[48])
 
 
+def shared_scene():
+    sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", "shared"))
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("shared_scene", os.path.join(ROOT, "tools", "assets", "src", "shared", "scene.py"))
+    scene = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(scene)
+    return scene
+
+
 class SharedSceneTest(unittest.TestCase):
-    def test_music_loops_are_distinct_tunes_of_15_to_40_seconds(self):
-        sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", "shared"))
-        import importlib.util
-        spec = importlib.util.spec_from_file_location("shared_scene", os.path.join(ROOT, "tools", "assets", "src", "shared", "scene.py"))
-        scene = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(scene)
+    def test_music_loops_are_distinct_two_section_tunes_of_60_to_90_seconds(self):
+        scene = shared_scene()
         tunes = {k: v for k, v in scene.SOUNDS.items() if "background" in k}
         self.assertEqual(sorted(tunes), ["sound/background%d.mp3" % n for n in range(1, 10)])
+        melodies = set()
         for name, tune in tunes.items():
-            self.assertTrue(15 <= tune.length_seconds() <= 40, "%s lasts %.1f s" % (name, tune.length_seconds()))
-        melodies = {repr(t.voices()[0]) for t in tunes.values()}
+            self.assertTrue(60 <= tune.length_seconds() <= 90, "%s lasts %.1f s" % (name, tune.length_seconds()))
+            self.assertNotEqual(tune.a, tune.b, name)
+            song = tune.song()
+            self.assertEqual(song.to_bytes(tune.bars() * tune.meter), tune.song().to_bytes(tune.bars() * tune.meter))
+            melodies.add(repr(song.tracks[0].notes))
+            # both sections carry a melody: A on the lead, B on its own lead
+            self.assertTrue(song.tracks[0].notes and song.tracks[1].notes, name)
         self.assertEqual(len(melodies), 9)
+
+
+class SoundTest(unittest.TestCase):
+    RATE = 22050
+
+    def sine(self, hz, dbfs, seconds):
+        import math
+        a = 10 ** (dbfs / 20.0)
+        return [a * math.sin(2 * math.pi * hz * i / self.RATE) for i in range(int(seconds * self.RATE))]
+
+    def test_midi_file_layout_and_event_order(self):
+        from tpassets import midi
+        s = midi.Song(120)
+        t = s.track("t", 2, program=9)
+        t.note(1, 1, 64, 100).note(0, 1, 60, 90)   # out of order on purpose; the second starts where the first ends
+        data = s.to_bytes(4)
+        self.assertEqual(data[:14], b"MThd\x00\x00\x00\x06\x00\x01\x00\x02\x01\xe0")
+        self.assertIn(b"\xff\x51\x03\x07\xa1\x20", data)          # 500000 microseconds a beat
+        body = data[data.rindex(b"MTrk") + 8:]
+        self.assertTrue(body.startswith(b"\x00\xc2\x09"))            # program change first
+        on60, off60, on64 = body.index(b"\x92\x3c"), body.index(b"\x82\x3c"), body.index(b"\x92\x40")
+        self.assertLess(on60, off60)
+        self.assertLess(off60, on64)                                   # a note-off comes before a note-on at one tick
+        self.assertIn(b"\x83\x60\x82\x3c\x00", body)               # 480 ticks later, as a two-byte length
+        self.assertTrue(data.endswith(b"\xff\x2f\x00"))
+        self.assertEqual(s.seconds(4), 2.0)
+        with self.assertRaises(ValueError):
+            s.track("u", 16)
+        with self.assertRaises(ValueError):
+            t.note(0, 1, 128)
+
+    def test_loudness_measures(self):
+        from tpassets import loudness
+        # a 997 Hz sine at -20 dBFS reads -23 LUFS (K weighting is flat there) and -23 dB RMS
+        tone = self.sine(997, -20, 3)
+        self.assertAlmostEqual(loudness.music_loudness(tone, self.RATE), -23.0, delta=0.15)
+        self.assertAlmostEqual(loudness.effect_loudness(tone, self.RATE), -23.0, delta=0.05)
+        self.assertAlmostEqual(loudness.peak_db(tone), -20.0, delta=0.01)
+        # a click between silences is measured by its sound, not its pauses
+        click = [0.0] * 20000 + self.sine(997, -20, 0.1) + [0.0] * 20000
+        # (the plain RMS of the whole would be 13 dB lower; the blocks at its edges count a little)
+        self.assertAlmostEqual(loudness.effect_loudness(click, self.RATE), -23.0, delta=2.0)
+        # low rumble counts less in music loudness
+        self.assertLess(loudness.music_loudness(self.sine(30, -20, 3), self.RATE), -25)
+
+    def test_loop_fold_and_limiter(self):
+        from tpassets import sound
+        tail = self.sine(440, -6, 1.2)
+        loop = sound.fold_loop(tail, 22050)
+        self.assertEqual(len(loop), 22050)
+        # what rang past the loop point sounds at its start: the seam is sample-continuous
+        self.assertAlmostEqual(loop[0], tail[0] + tail[22050], places=12)
+        self.assertAlmostEqual(loop[5], tail[5] + tail[22055], places=12)
+        x = self.sine(200, -12, 0.5)
+        x[3000], x[3001] = 1.4, -1.2
+        y = sound.limit(x, -1.5)
+        self.assertLessEqual(max(abs(v) for v in y), 10 ** (-1.5 / 20) + 1e-12)
+        self.assertEqual(y[:2000], x[:2000])                           # far from the peak nothing changes
+        self.assertEqual(sound.limit(x[:2000], -1.5), x[:2000])
+
+
+    def test_formant_voice_sings_its_pitch_and_the_meow_rises_then_falls(self):
+        from tpassets import voice
+
+        def pitch(x):
+            # the shortest lag (1 to 12 ms) that is nearly as self-similar as the best one
+            n = min(len(x), 1024)
+            r = {k: sum(x[i] * x[i + k] for i in range(n - k)) / (n - k) for k in range(20, 260)}
+            best = max(r.values())
+            return self.RATE / min(k for k, v in r.items() if v >= 0.9 * best)
+
+        x = voice.voice(0.3, [(0, 220)], [[(0, 700)], [(0, 1200)], [(0, 2600)]], [(0, 1)], seed=1, vibrato=(6, 0))
+        self.assertAlmostEqual(pitch(x[2000:]), 220, delta=4)
+        self.assertEqual(x, voice.voice(0.3, [(0, 220)], [[(0, 700)], [(0, 1200)], [(0, 2600)]], [(0, 1)], seed=1, vibrato=(6, 0)))
+        meow = voice.meow()
+        n = len(meow)
+        start, middle, end = (pitch(meow[int(f * n):]) for f in (0.0, 0.45, 0.9))
+        self.assertLess(start * 1.25, middle)
+        self.assertLess(end * 1.25, middle)
+
+
+class PackSoundTest(unittest.TestCase):
+    """The committed sounds, decoded by SDL2_mixer as the game decodes them."""
+
+    @classmethod
+    def setUpClass(cls):
+        import soundcheck
+        cls.soundcheck = soundcheck
+        try:
+            soundcheck.Decoder().close()
+        except OSError as e:
+            if os.environ.get("CI"):
+                raise
+            raise unittest.SkipTest("SDL2_mixer not loadable: %s" % e)
+
+    def test_every_sound_has_its_length_peak_and_level(self):
+        sounds = sorted(os.path.join(ROOT, "assets", "sound", f) for f in os.listdir(os.path.join(ROOT, "assets", "sound")))
+        scene = shared_scene()
+        self.assertEqual(sorted("sound/" + os.path.basename(p) for p in sounds), sorted(scene.SOUNDS))
+        rows, faults = self.soundcheck.check(sounds)
+        self.assertEqual(faults, [], "\n".join(self.soundcheck.table(rows)))
+        self.assertEqual(len(rows), 25)
+
+    def test_a_loop_that_jumps_at_its_seam_is_refused(self):
+        import math
+        import wave
+        d = tempfile.mkdtemp()
+        try:
+            faults = {}
+            # 441 Hz: 50 whole cycles in 5000 samples meet at the seam; 5010 samples stop mid-cycle
+            for name, n in (("background1.wav", 5000), ("background2.wav", 5010)):
+                p = os.path.join(d, name)
+                with wave.open(p, "wb") as w:
+                    w.setnchannels(1)
+                    w.setsampwidth(2)
+                    w.setframerate(22050)
+                    w.writeframes(b"".join(int(8000 * math.sin(2 * math.pi * 441 * i / 22050)).to_bytes(2, "little", signed=True)
+                                           for i in range(n)))
+                faults[name] = [f for f in self.soundcheck.check([p])[1] if "seam" in f]
+            self.assertEqual(faults["background1.wav"], [])
+            self.assertEqual(len(faults["background2.wav"]), 1)
+        finally:
+            shutil.rmtree(d)
+
+    def test_a_file_without_the_gapless_tag_is_refused(self):
+        # The same mp3 with its Info frame renamed: players then keep the encoder's padding.
+        with open(os.path.join(ROOT, "assets", "sound", "star.mp3"), "rb") as f:
+            data = f.read()
+        self.assertIn(b"Info", data[:64])
+        d = tempfile.mkdtemp()
+        try:
+            p = os.path.join(d, "star.mp3")
+            with open(p, "wb") as f:
+                f.write(data.replace(b"Info", b"Junk", 1))
+            rows, faults = self.soundcheck.check([p])
+            self.assertIn("no gapless tag", faults[0])
+            self.assertIsNone(rows[0]["written"])
+        finally:
+            shutil.rmtree(d)
 
 
 class BuildRulesTest(unittest.TestCase):
@@ -418,11 +569,13 @@ class ToolsTest(unittest.TestCase):
 
 
 class BuildTest(unittest.TestCase):
-    TOOLS = TOOLS
+    TOOLS = TOOLS + ("fluidsynth",)
 
     def setUp(self):
         # Skipped on a machine without the tools, but never quietly in CI.
         missing = [t for t in self.TOOLS if not shutil.which(t)]
+        if not os.path.exists(SOUNDFONT):
+            missing.append(SOUNDFONT)
         if missing:
             message = "asset tools not installed: %s (scripts/setup installs them)" % ", ".join(missing)
             if os.environ.get("CI", "").lower() == "true":

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Runtime.h"
 #include "tools/tumblepaw-tool/Subcommands.h"
 
 namespace {
@@ -16,6 +17,7 @@ void usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::Runtime runtime;
     if (argc < 2) {
         usage(stderr);
         return 2;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/render/TextureCache.h"
@@ -35,10 +36,12 @@ bool parseBraceNumbers(const std::string& text, float* out, int count) {
     return found == count;
 }
 
-SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
+namespace {
+// Frames retain their sheets' textures: the frames go before the texture cache.
+RuntimeSlot<SpriteFrameCache> g_frames("SpriteFrameCache", RuntimeRank::kRender + 10);
+}  // namespace
+
+SpriteFrameCache& SpriteFrameCache::instance() { return g_frames.get(); }
 
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& imagePath) {
     std::string sheetPath = FileUtils::instance().fullPathForFilename(plist);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 
@@ -26,10 +27,11 @@ bool isFontPath(const std::string& name) {
 }
 }  // namespace
 
-FontRegistry& FontRegistry::instance() {
-    static FontRegistry registry;
-    return registry;
-}
+namespace {
+RuntimeSlot<FontRegistry> g_fonts("FontRegistry", RuntimeRank::kRender + 20);
+}  // namespace
+
+FontRegistry& FontRegistry::instance() { return g_fonts.get(); }
 
 FontRegistry::~FontRegistry() {
     for (auto& [file, face] : _faces) FT_Done_Face(face);

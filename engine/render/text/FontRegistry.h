@@ -24,6 +24,9 @@ struct FT_FaceRec_;
 
 namespace eng {
 
+template <class>
+class RuntimeSlot;
+
 class FontRegistry {
 public:
     static FontRegistry& instance();
@@ -51,6 +54,8 @@ public:
     const Glyph& glyph(FT_FaceRec_* face, int pixelSize, char32_t codePoint);
 
 private:
+    template <class>
+    friend class RuntimeSlot;
     FontRegistry() = default;
 
     FT_LibraryRec_* _library = nullptr;

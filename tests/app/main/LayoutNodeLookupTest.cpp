@@ -11,14 +11,8 @@ class LayoutNodeLookupTest : public tp::testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/layout");
     }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
-    }
-    std::string previousRoot;
 };
 
 TEST_F(LayoutNodeLookupTest, KeysNameNodesOfTheRunningScenesLayouts) {

@@ -39,7 +39,7 @@ TEST_F(SchedulerTest, IntervalDelayAndRepeatRules) {
         {1.0f, Scheduler::kRepeatForever, 0.5f, 90, 2},
     };
     for (const auto& c : cases) {
-        Director::reset();
+        restartRuntime();  // a fresh scheduler for each case
         auto* t = createAutoreleased<Target>();
         t->retain();
         director().getScheduler().schedule(t, &Target::tick, c.interval, c.repeat, c.delay);

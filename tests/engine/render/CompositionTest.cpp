@@ -248,14 +248,12 @@ protected:
     void SetUp() override {
         CompositionTest::SetUp();
         if (IsSkipped()) return;
-        Director::reset();
         setEngineClock(&clock);
         Director::instance().getView().setFrameSize({1024, 768});
         Director::instance().getView().setDesignResolutionSize({1024, 768});
         Director::instance().setFrameDrawer(r);
     }
     void TearDown() override {
-        Director::reset();
         setEngineClock(nullptr);
         CompositionTest::TearDown();
     }

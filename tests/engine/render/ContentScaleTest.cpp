@@ -25,9 +25,9 @@ protected:
         SpriteFrameCache::instance().removeAll();
         GLTest::TearDown();
         TextureCache::instance().setContentScale(0);
-        Director::reset();
     }
-    TextureCache& cache = TextureCache::instance();
+    // Looked up each time: the test's runtime starts after the fixture is built.
+    static TextureCache& cache() { return TextureCache::instance(); }
 };
 
 TEST(ContentScaleRules, ViewScalePicksTheVariantAndNamesGetTheSuffixBeforeTheExtension) {
@@ -55,15 +55,15 @@ TEST_F(ContentScaleTest, ScaleTwoReadsTheVariantAndKeepsDesignSizes) {
     for (Case c : {Case{1, "hd/pic.png", 8, 1, red}, {2, "hd/pic.png", 16, 2, green}, {2, "hd/only1x.png", 8, 1, blue},
                    {1, "hd/only1x.png", 8, 1, blue}}) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.scale));
-        cache.removeAllTextures();
-        cache.setContentScale(c.scale);
-        Texture2D* t = cache.addImage(fixture(c.file));
+        cache().removeAllTextures();
+        cache().setContentScale(c.scale);
+        Texture2D* t = cache().addImage(fixture(c.file));
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->pixelsWide(), c.pixels);
         EXPECT_EQ(t->contentScale(), c.contentScale);
         EXPECT_EQ(t->getContentSize(), Size(8, 4));
         // Filed under the design-size name, whichever file was read.
-        EXPECT_EQ(cache.textureForKey(fixture(c.file)), t);
+        EXPECT_EQ(cache().textureForKey(fixture(c.file)), t);
         Sprite* s = Sprite::create(fixture(c.file));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->getContentSize(), Size(8, 4));
@@ -75,11 +75,11 @@ TEST_F(ContentScaleTest, ScaleTwoReadsTheVariantAndKeepsDesignSizes) {
 }
 
 TEST_F(ContentScaleTest, BackgroundLoadsReadTheVariantToo) {
-    cache.setContentScale(2);
+    cache().setContentScale(2);
     Texture2D* got = nullptr;
-    cache.addImageAsync(fixture("hd/pic.png"), nullptr, [&](Texture2D* t) { got = t; });
-    for (int i = 0; i < 500 && cache.pendingAsyncLoads() > 0; ++i) {
-        cache.pumpAsyncLoads();
+    cache().addImageAsync(fixture("hd/pic.png"), nullptr, [&](Texture2D* t) { got = t; });
+    for (int i = 0; i < 500 && cache().pendingAsyncLoads() > 0; ++i) {
+        cache().pumpAsyncLoads();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_NE(got, nullptr);
@@ -88,25 +88,25 @@ TEST_F(ContentScaleTest, BackgroundLoadsReadTheVariantToo) {
 }
 
 TEST_F(ContentScaleTest, FollowsTheDirectorsViewUnlessFixed) {
-    cache.setContentScale(0);
+    cache().setContentScale(0);
     View& view = Director::instance().getView();
     view.setDesignResolutionSize({1024, 768});
     for (auto [w, h, want] : {std::tuple{1024, 768, 1.0f}, {1280, 960, 1.0f}, {1536, 1152, 2.0f}, {2048, 1536, 2.0f}}) {
         view.setFrameSize({float(w), float(h)});
-        EXPECT_EQ(cache.contentScale(), want) << w << "x" << h;
+        EXPECT_EQ(cache().contentScale(), want) << w << "x" << h;
     }
-    cache.setContentScale(1);
-    EXPECT_EQ(cache.contentScale(), 1.0f);
-    cache.setContentScale(3);  // not a variant the pack has: back to following the view
-    EXPECT_EQ(cache.contentScale(), 2.0f);
+    cache().setContentScale(1);
+    EXPECT_EQ(cache().contentScale(), 1.0f);
+    cache().setContentScale(3);  // not a variant the pack has: back to following the view
+    EXPECT_EQ(cache().contentScale(), 2.0f);
 }
 
 TEST_F(ContentScaleTest, SheetFramesOnADoubledPageKeepTheirPointRects) {
     Quad quads[2];
     for (float scale : {1.0f, 2.0f}) {
         SpriteFrameCache::instance().removeAll();
-        cache.removeAllTextures();
-        cache.setContentScale(scale);
+        cache().removeAllTextures();
+        cache().setContentScale(scale);
         ASSERT_EQ(SpriteFrameCache::instance().addSpriteFramesWithFile(fixture("hd/sheet.plist")), 2);
         SpriteFrame* b = SpriteFrameCache::instance().getSpriteFrameByName("b.png");
         ASSERT_NE(b, nullptr);
@@ -129,7 +129,7 @@ TEST_F(ContentScaleTest, LabelsDrawAtTheWindowDensityInTheSameBox) {
     Size sizes[2];
     int pixels[2];
     for (float scale : {1.0f, 2.0f}) {
-        cache.setContentScale(scale);
+        cache().setContentScale(scale);
         Label* label = Label::create("Tap to start!", "DejaVu Sans", 30);
         ASSERT_NE(label, nullptr);
         ASSERT_NE(label->getTexture(), nullptr);
@@ -154,7 +154,7 @@ TEST_F(ContentScaleTest, TexturesDrawnSmallGetMipmapsWhereGLES2AllowsThem) {
                    {0, 32, true, false}})
         EXPECT_EQ(Texture2D::mipmapsAllowed(c.w, c.h, c.npot), c.allowed) << c.w << "x" << c.h;
 
-    Texture2D* full = cache.addImage(fixture("white32.png"));
+    Texture2D* full = cache().addImage(fixture("white32.png"));
     ASSERT_NE(full, nullptr);
     r->drawQuad(full, full->defaultBlendFunc(), tp_test::makeQuad(0, 0, 32, 32));
     r->drawQuad(full, full->defaultBlendFunc(), tp_test::makeQuad(40, 0, 20, 20));  // 0.625: still plain

@@ -12,16 +12,13 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 TEST(FontRegistry, PackTableMapsNamesAndUnknownNamesFallBack) {
-    auto& files = eng::FileUtils::instance();
-    const std::string oldRoot = files.assetRoot();
-    files.setAssetRoot(TP_ASSETS_DIR);
+    eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
     auto& fonts = eng::FontRegistry::instance();
     fonts.loadFontTable("fonts/fonts.plist");
     EXPECT_TRUE(endsWith(fonts.fileForName("Arial"), "fonts/DejaVuSans-Bold.ttf"));
     EXPECT_TRUE(endsWith(fonts.fileForName("ArialMT"), "fonts/DejaVuSans.ttf"));
     EXPECT_TRUE(endsWith(fonts.fileForName("No Such Font"), "DejaVuSans.ttf"));
     EXPECT_EQ(fonts.loadFontTable("fonts/missing.plist"), 0);
-    files.setAssetRoot(oldRoot);
 }
 
 // Resolved names are remembered, but a registration or another asset root

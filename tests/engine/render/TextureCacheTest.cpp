@@ -26,26 +26,27 @@ namespace {
 
 class TextureCacheTest : public tp_test::GLTest {
 protected:
-    TextureCache& cache = TextureCache::instance();
+    // Looked up each time: the test's runtime starts after the fixture is built.
+    static TextureCache& cache() { return TextureCache::instance(); }
 
     // Pumps until every background request has called back (bounded wait).
     void pumpUntilIdle() {
-        for (int i = 0; i < 500 && cache.pendingAsyncLoads() > 0; ++i) {
-            cache.pumpAsyncLoads();
+        for (int i = 0; i < 500 && cache().pendingAsyncLoads() > 0; ++i) {
+            cache().pumpAsyncLoads();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 };
 
 TEST_F(TextureCacheTest, LoadsOncePerPathAndPremultipliesAtLoad) {
-    Texture2D* a = cache.addImage(fixture("quad4x2.png"));
+    Texture2D* a = cache().addImage(fixture("quad4x2.png"));
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(cache.addImage(fixture("quad4x2.png")), a);
+    EXPECT_EQ(cache().addImage(fixture("quad4x2.png")), a);
     EXPECT_EQ(a->pixelsWide(), 4);
     EXPECT_EQ(a->pixelsHigh(), 2);
     EXPECT_TRUE(a->hasPremultipliedAlpha());
     EXPECT_EQ(a->defaultBlendFunc(), BlendFunc::premultiplied());
-    EXPECT_EQ(cache.textureForKey(fixture("quad4x2.png")), a);
+    EXPECT_EQ(cache().textureForKey(fixture("quad4x2.png")), a);
 }
 
 // A transparent pixel keeps whatever colour the file stores; once
@@ -58,7 +59,7 @@ TEST_F(TextureCacheTest, PremultiplyingAtLoadMakesTransparentPixelsDrawNothing) 
     ASSERT_NE(decoded, nullptr);
     ASSERT_EQ(decoded->pixelAt(0, 0), straight[0]) << "the file keeps the colour under alpha 0";
 
-    Texture2D* texture = cache.addImage(path);
+    Texture2D* texture = cache().addImage(path);
     ASSERT_NE(texture, nullptr);
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setAnchorPoint({0, 0});
@@ -93,33 +94,33 @@ TEST_F(TextureCacheTest, PremultiplyingAtLoadMakesTransparentPixelsDrawNothing) 
 TEST_F(TextureCacheTest, BadImagesGiveNullAndNothingCached) {
     for (const char* name : {"missing.png", "truncated.png", "corrupt.png"}) {
         LogCapture log;
-        EXPECT_EQ(cache.addImage(fixture(name)), nullptr) << name;
+        EXPECT_EQ(cache().addImage(fixture(name)), nullptr) << name;
         EXPECT_FALSE(log.text().empty());
     }
-    EXPECT_EQ(cache.textureCount(), 0u);
+    EXPECT_EQ(cache().textureCount(), 0u);
 }
 
 TEST_F(TextureCacheTest, ImageUnderKeyKeepsTheFirstTexture) {
     Image* image = Image::createWithFile(fixture("quadrants8.png"));
-    Texture2D* first = cache.addImage(image, "_last_screenshot_");
+    Texture2D* first = cache().addImage(image, "_last_screenshot_");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(cache.addImage(Image::createWithFile(fixture("quad4x2.png")), "_last_screenshot_"), first);
-    EXPECT_EQ(cache.textureForKey("_last_screenshot_"), first);
-    cache.removeTextureForKey("_last_screenshot_");
-    EXPECT_EQ(cache.textureForKey("_last_screenshot_"), nullptr);
+    EXPECT_EQ(cache().addImage(Image::createWithFile(fixture("quad4x2.png")), "_last_screenshot_"), first);
+    EXPECT_EQ(cache().textureForKey("_last_screenshot_"), first);
+    cache().removeTextureForKey("_last_screenshot_");
+    EXPECT_EQ(cache().textureForKey("_last_screenshot_"), nullptr);
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesOthersHold) {
-    Texture2D* held = cache.addImage(fixture("quad4x2.png"));
-    Texture2D* unused = cache.addImage(fixture("quadrants8.png"));
+    Texture2D* held = cache().addImage(fixture("quad4x2.png"));
+    Texture2D* unused = cache().addImage(fixture("quadrants8.png"));
     ASSERT_TRUE(held && unused);
     RefPtr<Texture2D> node(held);  // what a sprite does
-    cache.removeUnusedTextures();
-    EXPECT_EQ(cache.textureForKey(fixture("quad4x2.png")), held);
-    EXPECT_EQ(cache.textureForKey(fixture("quadrants8.png")), nullptr);
+    cache().removeUnusedTextures();
+    EXPECT_EQ(cache().textureForKey(fixture("quad4x2.png")), held);
+    EXPECT_EQ(cache().textureForKey(fixture("quadrants8.png")), nullptr);
     // Removing a held texture only drops the cache's reference.
-    cache.removeTexture(held);
-    EXPECT_EQ(cache.textureCount(), 0u);
+    cache().removeTexture(held);
+    EXPECT_EQ(cache().textureCount(), 0u);
     EXPECT_EQ(node->getReferenceCount(), 1u);
     EXPECT_EQ(node->pixelsWide(), 4);
 }
@@ -132,7 +133,7 @@ TEST_F(TextureCacheTest, BackgroundLoadsCallBackOnTheMainThreadInRequestOrder) {
     unsigned countBefore = target->getReferenceCount();
     const char* names[] = {"quad4x2.png", "corrupt.png", "quadrants8.png"};
     for (const char* name : names) {
-        cache.addImageAsync(fixture(name), target.get(), [&, name](Texture2D* t) {
+        cache().addImageAsync(fixture(name), target.get(), [&, name](Texture2D* t) {
             EXPECT_EQ(std::this_thread::get_id(), mainThread);
             order.push_back(name);
             results.push_back(t);
@@ -149,18 +150,18 @@ TEST_F(TextureCacheTest, BackgroundLoadsCallBackOnTheMainThreadInRequestOrder) {
     EXPECT_EQ(results[1], nullptr);  // counted, with null
     ASSERT_NE(results[2], nullptr);
     EXPECT_TRUE(results[2]->isUploaded());
-    EXPECT_EQ(cache.textureForKey(fixture("quadrants8.png")), results[2]);
+    EXPECT_EQ(cache().textureForKey(fixture("quadrants8.png")), results[2]);
     EXPECT_EQ(target->getReferenceCount(), countBefore);
 
     // Already cached: called back at once, inside the request.
     bool called = false;
-    cache.addImageAsync(fixture("quadrants8.png"), nullptr, [&](Texture2D* t) { called = t == results[2]; });
+    cache().addImageAsync(fixture("quadrants8.png"), nullptr, [&](Texture2D* t) { called = t == results[2]; });
     EXPECT_TRUE(called);
 }
 
 TEST_F(TextureCacheTest, LoadingOnAWorkerThreadDefersTheUpload) {
     Texture2D* fromWorker = nullptr;
-    std::thread worker([&] { fromWorker = cache.addImage(fixture("quadrants8.png")); });
+    std::thread worker([&] { fromWorker = cache().addImage(fixture("quadrants8.png")); });
     worker.join();
     ASSERT_NE(fromWorker, nullptr);
     EXPECT_FALSE(fromWorker->isUploaded());
@@ -223,15 +224,15 @@ TEST(TextureCacheWorkerTest, WorkerReferenceKeepsTheTextureUntilGivenBack) {
 // A worker can hold the last reference when a scene removed the texture from
 // the cache meanwhile; its GL name must then be deleted on the GL thread.
 TEST_F(TextureCacheTest, LastReferenceFromAWorkerIsDeletedOnTheGLThread) {
-    Texture2D* held = cache.retainImage(fixture("quad4x2.png"));
+    Texture2D* held = cache().retainImage(fixture("quad4x2.png"));
     ASSERT_NE(held, nullptr);
     unsigned name = held->name();
     ASSERT_NE(name, 0u);
-    cache.removeTexture(held);
+    cache().removeTexture(held);
     ASSERT_EQ(held->getReferenceCount(), 1u);
-    std::thread([&] { cache.releaseRetained(held); }).join();
+    std::thread([&] { cache().releaseRetained(held); }).join();
     EXPECT_EQ(glIsTexture(name), GL_TRUE);  // not deleted (nor leaked) on the worker
-    cache.pumpAsyncLoads();
+    cache().pumpAsyncLoads();
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
 }
 

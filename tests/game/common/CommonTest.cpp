@@ -15,6 +15,7 @@
 #include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -26,36 +27,26 @@ using Call = eng::RecordingAudioBackend::Call;
 
 }  // namespace
 
-class CommonTest : public ::testing::Test {
+class CommonTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
+        RuntimeFixture::SetUp();
         char pattern[] = "/tmp/tp-common-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         _dir = pattern;
-        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
-        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
-        auto backend = std::make_unique<eng::RecordingAudioBackend>();
-        audio = backend.get();
-        eng::AudioEngine::instance().setBackend(std::move(backend));
-        _settings = HostSettings::shared();
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        QXUtils::clearEffect();
-        QXUtils::setHost(&host);
-        Common::resetState();
+        configure();
     }
 
     void TearDown() override {
-        Common::resetState();
-        QXUtils::setHost(nullptr);
-        QXUtils::clearEffect();
-        QXUtils::resetChannelState();
-        QXUtils::resetSoundState();
-        HostSettings::setShared(_settings);
-        eng::AudioEngine::instance().setBackend(nullptr);
-        eng::UserDefaults::instance().close();
+        RuntimeFixture::TearDown();
         std::error_code error;
         std::filesystem::remove_all(_dir, error);
+    }
+
+    // The next launch of the program.
+    void relaunch() {
+        restartRuntime();
+        configure();
     }
 
     std::vector<std::string> music() const {
@@ -77,8 +68,16 @@ protected:
     eng::RecordingAudioBackend* audio = nullptr;
 
 private:
+    void configure() {
+        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
+        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        auto backend = std::make_unique<eng::RecordingAudioBackend>();
+        audio = backend.get();
+        eng::AudioEngine::instance().setBackend(std::move(backend));
+        QXUtils::setHost(&host);
+    }
+
     std::string _dir;
-    HostSettings _settings;
 };
 
 TEST_F(CommonTest, LoadEffectRegistersTheSharedEffectsInOrder) {
@@ -115,8 +114,7 @@ TEST_F(CommonTest, PlayBgMusicStartsANumberOnceStopAndPlayAlwaysRestarts) {
 
 TEST_F(CommonTest, FirstPlayBgMusicOfTheProcessAlwaysStarts) {
     for (int n = 1; n <= 9; ++n) {
-        Common::resetState();
-        audio->clearRecords();
+        relaunch();
         EXPECT_EQ(Common::getBgMusicIndex(), -1);
         Common::playBgMusic(n);
         EXPECT_EQ(music(), (std::vector<std::string>{"play sound/background" + std::to_string(n) + ".mp3"})) << n;

@@ -24,24 +24,9 @@ class ConfigManagerTest : public tp::testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        _previousRoot = eng::FileUtils::instance().assetRoot();
         eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/game");
-        QXUtils::resetChannelState();
         QXUtils::setHost(&host);
-        Common::resetState();
-        ConfigManager::purgeSharedConfigManager();
         config = ConfigManager::sharedConfigManager();
-    }
-
-    void TearDown() override {
-        for (int type = 0; type < kGameTypeCount; ++type) ConfigManager::unregisterGameScene(GAME_TYPE(type));
-        ConfigManager::purgeSharedConfigManager();
-        QXUtils::setHost(nullptr);
-        QXUtils::resetChannelState();
-        Common::resetState();
-        SceneFixture::TearDown();
-        eng::AutoreleasePool::instance().drain();
-        eng::FileUtils::instance().setAssetRoot(_previousRoot);
     }
 
     // Registers a factory for type whose scenes are remembered in `made`; it
@@ -65,9 +50,6 @@ protected:
     ConfigManager* config = nullptr;
     std::vector<eng::Scene*> made;  // alive while running; compared by address only
     std::vector<int> seenParticipant;
-
-private:
-    std::string _previousRoot;
 };
 
 TEST_F(ConfigManagerTest, GameTablesFollowTheGameType) {
@@ -125,9 +107,9 @@ TEST_F(ConfigManagerTest, StartsWithTheDocumentedValues) {
     EXPECT_EQ(config->loadingLayerNo, 1);
 
     // mapScale is TO_SCALE_HEIGHT x 0.62: 1280 x 720 pixels show 1024 x 576 design points.
+    restartRuntime();
     director().getView().setFrameSize({1280, 720});
     director().getView().setDesignResolutionSize({1024, 768});
-    ConfigManager::purgeSharedConfigManager();
     EXPECT_FLOAT_EQ(ConfigManager::sharedConfigManager()->mapScale, 576.0f / 768.0f * 0.62f);
 }
 

@@ -1,6 +1,6 @@
-// Shared pieces of the level-table and progress-manager tests: the asset root
-// pointed at tests/fixtures/game (whose synthetic/ folder holds one small table
-// per game) and the auto-release pool drained after each test.
+// Shared pieces of the level-table and progress-manager tests: fresh
+// process-wide state with the asset root pointed at tests/fixtures/game
+// (whose synthetic/ folder holds one small table per game).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,20 +9,14 @@
 
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
+#include "tests/support/RuntimeFixture.h"
 
 inline std::string gameFixture(const std::string& name) { return std::string(TP_FIXTURES_DIR) + "/game/" + name; }
 
-class FixtureAssetRoot : public ::testing::Test {
+class FixtureAssetRoot : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
-        _previousRoot = eng::FileUtils::instance().assetRoot();
+        RuntimeFixture::SetUp();
         eng::FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/game");
     }
-    void TearDown() override {
-        eng::AutoreleasePool::instance().drain();
-        eng::FileUtils::instance().setAssetRoot(_previousRoot);
-    }
-
-private:
-    std::string _previousRoot;
 };

@@ -84,7 +84,6 @@ TEST_F(LevelTable, EveryTableReadsItsColumns) {
         EXPECT_EQ(row->getLevelId(), c.levelId) << c.type;
         EXPECT_EQ(row->getColumnCount(), row->getFields().size());
     }
-    ConfigManager::purgeSharedConfigManager();
 }
 
 TEST_F(LevelTable, TypedGettersAnswerTheirColumns) {
@@ -251,7 +250,6 @@ TEST_F(LevelTable, EachCreateReadsTheFileAgain) {
 }
 
 TEST(ShippedLevelTables, HaveTheRowsTheGamesAskFor) {
-    std::string previous = eng::FileUtils::instance().assetRoot();
     eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
     ConfigManager* config = ConfigManager::sharedConfigManager();
     for (int type = GAME_SHOOTING; type <= GAME_BASEBALL; ++type) {
@@ -277,7 +275,4 @@ TEST(ShippedLevelTables, HaveTheRowsTheGamesAskFor) {
         EXPECT_GT(ring->getGradeConfig(key)->getReward(), 0) << key;
     }
     EXPECT_GT(config->getAdmissionFromConfigWithArea("lv.1", GAME_RING_BELL), 0);
-    eng::AutoreleasePool::instance().drain();
-    ConfigManager::purgeSharedConfigManager();
-    eng::FileUtils::instance().setAssetRoot(previous);
 }

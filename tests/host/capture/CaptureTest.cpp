@@ -46,10 +46,7 @@ protected:
         layer->setPosition(10, 20);
     }
     void TearDown() override {
-        QXUtils::releaseLastScreenShot();
         layer.reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::TextureCache::instance().removeAllTextures();
         HostTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "host/QXUtils.h"
@@ -71,17 +72,12 @@ class JniRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(g_class, nullptr);
-        eng::Director::reset();
-        QXUtils::resetChannelState();
-        QXUtils::resetDeviceCaches();
         drainJavaCalls();
     }
-    void TearDown() override {
-        QXUtils::resetChannelState();
-        eng::Director::reset();
-        ASSERT_FALSE(g_env->ExceptionCheck());
-    }
+    void TearDown() override { ASSERT_FALSE(g_env->ExceptionCheck()); }
     void frame() { eng::Director::instance().mainLoop(1.0f / 60.0f); }
+
+    eng::Runtime runtime;  // each test starts with the JVM host and nothing else
 };
 
 }  // namespace

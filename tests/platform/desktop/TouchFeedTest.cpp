@@ -7,6 +7,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "tests/support/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,10 @@ private:
     }
 };
 
-class TouchFeedTest : public ::testing::Test {
+class TouchFeedTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
-        eng::Director::reset();
+        RuntimeFixture::SetUp();
         // Launched at 1280 x 720: s = 1.25, visible 1024 x 576 from (0, 96).
         eng::View& view = eng::Director::instance().getView();
         view.setFrameSize({1280, 720});
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override {
         eng::Director::instance().getTouchDispatcher().removeMultiTouchHandler(&recorder);
-        eng::Director::reset();
+        RuntimeFixture::TearDown();
     }
 
     Recorder recorder;

@@ -32,15 +32,7 @@ std::string tempPath(const std::string& name) { return (std::filesystem::temp_di
 
 class InspectReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousRoot = eng::FileUtils::instance().assetRoot();
-        eng::FileUtils::instance().setAssetRoot(fixtures() + "/layout/");
-    }
-    void TearDown() override {
-        eng::FileUtils::instance().setAssetRoot(previousRoot);
-        eng::AutoreleasePool::instance().drain();
-    }
-    std::string previousRoot;
+    void SetUp() override { eng::FileUtils::instance().setAssetRoot(fixtures() + "/layout/"); }
 };
 
 int run(int (*command)(int, char**), std::vector<std::string> args) {

@@ -402,9 +402,7 @@ TEST_F(ScrollLayerTest, RebuildingDropsTheOldBackgroundAndMakesANewOne) {
 // The buttons sit in the layer's parent, which may keep them after the layer
 // is gone; a click on one then reaches nobody.
 TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
-    auto& files = FileUtils::instance();
-    const std::string previousRoot = files.assetRoot();
-    files.setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
+    FileUtils::instance().setAssetRoot(std::string(TP_FIXTURES_DIR) + "/framework");
 
     Node* parent = Node::create();
     scene->addChild(parent);
@@ -435,10 +433,6 @@ TEST_F(ScrollLayerTest, ButtonsThatOutliveTheLayerNoLongerCallIt) {
     EXPECT_TRUE(listener->clicks.empty());
 
     next->release();
-    parent->removeFromParent();
-    frames(1);
-    TextureCache::instance().removeAllTextures();
-    files.setAssetRoot(previousRoot);
 }
 
 TEST_F(ScrollLayerTest, AnItemKeptAfterItsLayerIsGoneNoLongerCallsIt) {

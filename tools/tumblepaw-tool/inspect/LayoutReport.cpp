@@ -83,8 +83,8 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
         return false;
     }
     eng::ManualClock clock;
+    eng::Clock& previousClock = eng::engineClock();
     eng::setEngineClock(&clock);
-    eng::Director::reset();
     eng::Director& director = eng::Director::instance();
     // The window a game at this size would have: the texture cache and labels follow it.
     const int scale = o.scale == 2 ? 2 : 1;
@@ -130,10 +130,11 @@ bool layoutReport(const LayoutReportOptions& o, std::string& json, std::string& 
                                o.renderOut, error);
         }
     }
-    eng::Director::reset();
-    eng::AutoreleasePool::instance().drain();
+    // An empty scene takes the report's place, so the layout is gone when this returns.
+    director.replaceScene(eng::Scene::create());
+    director.mainLoop(0.0f);
     eng::TextureCache::instance().removeAllTextures();  // loaded for this window's scale
-    eng::setEngineClock(nullptr);
+    eng::setEngineClock(&previousClock);
     return ok;
 }
 

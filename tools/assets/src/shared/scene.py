@@ -5,7 +5,6 @@ import math
 
 from tpassets import draw as D
 from tpassets import png
-from tpassets.sound import Tune
 from tpassets.plist import Real
 from tpassets.util import font_file
 from sfx import SOUNDS as _FX
@@ -537,21 +536,8 @@ PLISTS["fonts/fonts.plist"] = {"fonts": {
 
 # ------------------------------------------------------------------ sounds
 
+# effects, the cat and the nine music loops: see sfx.py
 SOUNDS = dict(_FX)
-# Nine cheerful loops, each its own key, tempo, metre, timbre and progression (scale degrees).
-_TUNES = [
-    ("sound/background1.mp3", Tune(11, 126, 4, "C", [0, 3, 4, 0, 5, 3, 4, 0] * 2)),                       # title: bright march
-    ("sound/background2.mp3", Tune(22, 168, 3, "F", [0, 0, 3, 4, 0, 5, 1, 4] * 3, "triangle", "pluck", "pluck")),  # hub: carousel waltz
-    ("sound/background3.mp3", Tune(33, 140, 4, "G", [0, 4, 5, 3, 0, 4, 3, 0] * 2, "square")),             # baseball
-    ("sound/background4.mp3", Tune(44, 110, 4, "D", [0, 5, 3, 4] * 4, "triangle", "pluck", "sine", True)),  # wheel, bell: swing
-    ("sound/background5.mp3", Tune(55, 150, 4, "A", [0, 3, 0, 4, 5, 3, 4, 4] * 2, "sawtooth")),           # skeet
-    ("sound/background6.mp3", Tune(66, 132, 4, "E", [0, 5, 1, 4, 0, 5, 3, 4] * 2, "square", "sine", "triangle")),  # space
-    ("sound/background7.mp3", Tune(77, 180, 3, "Bb", [0, 3, 4, 0, 0, 3, 4, 0, 5, 1, 4, 0] * 2)),           # bouncy waltz
-    ("sound/background8.mp3", Tune(88, 120, 4, "C", [0, 0, 3, 3, 4, 4, 0, 0, 5, 3, 4, 0] * 1 + [0, 3, 4, 0], "triangle", "pluck", "pluck", True)),
-    ("sound/background9.mp3", Tune(99, 160, 4, "G", [0, 3, 4, 0, 0, 3, 4, 4, 5, 3, 0, 4, 0, 3, 4, 0], "square", "pluck", "pluck")),  # race gallop
-]
-for _out, _tune in _TUNES:
-    SOUNDS[_out] = _tune
 
 
 @art("game/common/timer_bg.png")
