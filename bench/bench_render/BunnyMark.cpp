@@ -19,9 +19,10 @@
 //
 //   bench_render [--frames F] [--warmup W] [--rounds R] [--linear]
 //                [--batch VERTICES] [--no-early-flush] [--clear-depth-stencil]
-//                [--quick] [--points-only]
+//                [--quick] [--points-only] [--cpu-only]
 //     defaults: 300 frames, 30 warm-up, 3 rounds; --quick: 60 frames, 10 warm-up, 1 round;
-//     --points-only: the frame times at 1,000, 10,000 and 50,000 sprites, no search
+//     --points-only: the frame times at 1,000, 10,000 and 50,000 sprites, no search;
+//     --cpu-only: only the CPU figure
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
@@ -158,26 +160,34 @@ EngineResult engineFrame(eng::Renderer& renderer, eng::GLContext& gl, eng::Textu
     return {ms, renderer.lastFrameStats().drawCalls};
 }
 
+// CPU time of the calling thread: a shared machine's other work, which
+// takes the processor away now and then, does not count.
+double threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
 // The engine's CPU work per sprite: placing the nodes, the visit and the
 // batching, with null drawing so no GL call is timed. The bunnies' own
 // motion is the benchmark's, not the engine's, and stays outside.
+// Timed on the thread's CPU clock; the median frame.
 double engineCpuNsPerSprite(eng::Renderer& renderer, eng::Texture2D* texture, int n) {
     EngineScene scene(texture, n);
     renderer.setNullDraw(true);
-    double total = 0.0;
+    std::vector<double> perFrame;
     const int frames = std::max(g_settings.frames, 100);
     for (int i = 0; i < g_settings.warmup + frames; ++i) {
         moveBunnies(scene.bunnies, scene.rng);
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadCpuNs();
         scene.place();
         renderer.beginFrame();
         scene.root->visit(renderer, eng::AffineTransform::identity());
         renderer.endFrame();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (i >= g_settings.warmup) total += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        if (i >= g_settings.warmup) perFrame.push_back(threadCpuNs() - t0);
     }
     renderer.setNullDraw(false);
-    return total / frames / n;
+    return median(perFrame) / n;
 }
 
 // --- raw GLES2 baselines ---
@@ -318,7 +328,7 @@ int medianInt(std::vector<int> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool linear = false, quick = false, search = true;
+    bool linear = false, quick = false, search = true, cpuOnly = false;
     eng::RendererOptions options;
     int frames = -1, warmup = -1, rounds = -1;
     for (int i = 1; i < argc; ++i) {
@@ -332,6 +342,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--linear") == 0) linear = true;
         else if (std::strcmp(argv[i], "--quick") == 0) quick = true;
         else if (std::strcmp(argv[i], "--points-only") == 0) search = false;
+        else if (std::strcmp(argv[i], "--cpu-only") == 0) cpuOnly = true;
         else {
             std::fprintf(stderr, "bench_render: unknown argument %s\n", argv[i]);
             return 2;
@@ -366,6 +377,10 @@ int main(int argc, char** argv) {
                 renderer->options().maxBatchVertices, renderer->options().flushFullBatches ? 1 : 0,
                 renderer->options().clearDepthStencil ? 1 : 0);
 
+    if (cpuOnly) {
+        std::printf("bunnymark cpu_ns_per_sprite=%.1f\n", engineCpuNsPerSprite(*renderer, texture.get(), 10000));
+        return 0;
+    }
     auto engineMs = [&](int n) { return engineFrame(*renderer, *gl, texture.get(), n).frameMs; };
     auto baselineMs = [&](int n) { return baseline.frameMs(*gl, n, false); };
     auto splitMs = [&](int n) { return baseline.frameMs(*gl, n, true); };

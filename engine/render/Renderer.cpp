@@ -347,7 +347,10 @@ Vertex* Renderer::allocateQuad(Texture2D* texture, BlendFunc blend) {
     if (!_ready) return nullptr;
     const unsigned name = texture ? texture->name() : 0;
     if (texture && !name) return nullptr;  // nothing uploadable: draw nothing rather than a white box
-    setState(name, blend, 4);
+    const bool sameBatch = name == _batchTexture && blend == _batchBlend &&
+                           (name ? Shader::Textured : Shader::Untextured) == _batchShader &&
+                           _vertexCount + 4 <= _options.maxBatchVertices;
+    if (!sameBatch) setState(name, blend, 4);
     Vertex* out = &_vertices[_vertexCount];
     if (_indexed) {
         const auto b = uint16_t(_vertexCount);
@@ -428,11 +431,12 @@ void Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* 
 }
 
 bool Renderer::pendingVerticesAreWhite() const {
+    uint8_t all = 255;
     for (size_t i = 0; i < _vertexCount; ++i) {
         const Vertex& v = _vertices[i];
-        if ((v.r & v.g & v.b & v.a) != 255) return false;
+        all &= uint8_t(v.r & v.g & v.b & v.a);
     }
-    return true;
+    return all == 255;
 }
 
 void Renderer::flush() {
