@@ -149,7 +149,7 @@ void PBase::initCurtainLoadingPicture() {
     QXLayerJson* loading = QXLayerJson::create(kLoadingFile);
     if (!loading) return;
     const int number = ConfigManager::sharedConfigManager()->loadingLayerNo;
-    const std::string key = QXUtils::createFileName("layer_", number, 3);
+    const std::string key = QXUtils::createFileName("layer_", number, 3, "");
     eng::Node* picture = loading->getSubNodeByKey(key);
     if (!picture) {
         eng::logLine(eng::LogLevel::Warning, kLogTag, "the loading layout has no %s", key.c_str());
