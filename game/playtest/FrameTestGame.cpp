@@ -86,7 +86,7 @@ void FrameTestGame::showBalloon() {
 }
 
 void FrameTestGame::onBalloon(eng::Node*, void*) {
-    if (_over || !_balloon || !_balloon->isVisible() || isGamePaused()) return;
+    if (_over || !_balloon || !_balloon->isVisible()) return;
     QXUtils::playEffect("popup");
     _balloon->setVisible(false);
     _wait = kGap;
