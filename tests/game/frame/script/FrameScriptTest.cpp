@@ -1,8 +1,8 @@
 // The frame's test game played by the headless runner, the way the program
 // runs a script: entered from the hub (curtain, start prompt, countdown), a
 // level won by popping the balloons, the next level, a loss, a bought replay,
-// a second loss and the way back to the hub (a stand-in until the hub
-// exists), with the coins and the analytics checked by the script itself.
+// a second loss and the way back through the loading scene to the hub (its
+// placeholder until the hub exists), with the coins and the analytics checked by the script itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,9 +12,9 @@
 
 #include "app/main/GameCommands.h"
 #include "app/main/HostedApplication.h"
+#include "app/scenes/Middle.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/render/nodes/LayerColor.h"
 #include "framework/QXSprite.h"
 #include "game/common/Common.h"
 #include "game/config/ConfigManager.h"
@@ -26,16 +26,6 @@
 
 namespace {
 
-// Where the test game goes back to: a plain scene of its own name.
-class HubPlaceholder : public eng::Scene {
-public:
-    static HubPlaceholder* create() {
-        HubPlaceholder* scene = eng::createAutoreleased<HubPlaceholder>();
-        if (scene) scene->addChild(eng::LayerColor::create({92, 196, 107, 255}));
-        return scene;
-    }
-};
-
 // Enters the plain test game as the hub would: level 1, admission 15.
 class FrameTestApplication : public eng::Application {
 public:
@@ -45,7 +35,7 @@ public:
         director.setAnimationInterval(1.0 / 60.0);
         Common::loadEffect();
         FrameTestGame::registerScenes();
-        PBase::setLoadingSceneFactory([] { return HubPlaceholder::create(); });
+        PBase::setLoadingSceneFactory(&Middle::scene);  // which goes on to the hub (its placeholder)
         ConfigManager* config = ConfigManager::sharedConfigManager();
         config->gotoNextGameSceneBefore(1, GAME_SHOOTING);
         config->setGameAdmission(15);
