@@ -37,7 +37,9 @@ public:
     int getGameNo() override { return GAME_MOLE_ATTACK + 1; }
     void onPauseSceneInGame() override { ++pauses; }
     void onResumeSceneInGame() override { ++resumes; }
-    int pauses = 0, resumes = 0;
+    void doEventOnSavePhotos() override { ++photosSaved; }
+    void onScreenShotEnded() override { ++shotsEnded; }
+    int pauses = 0, resumes = 0, photosSaved = 0, shotsEnded = 0;
 
 private:
     explicit ClockGame(float seconds) : _seconds(seconds) {}
@@ -122,6 +124,40 @@ TEST_F(FrameControlsTest, TwoCameraPressesWithinThreeSecondsTakeOneScreenshot) {
     g->onButtonClick(g->getSnapshotLayer()->getCloseButton());
     EXPECT_TRUE(g->getClockJson()->isVisible());
     EXPECT_TRUE(g->getPopupMenu()->isVisible());
+}
+
+TEST_F(FrameControlsTest, ShareButtonsSendTheLastScreenshotThroughTheHost) {
+    ClockGame* g = playClock(30);
+    ASSERT_NE(g, nullptr);
+    VNSnapshotLayer* snapshot = g->getSnapshotLayer();
+    ASSERT_NE(snapshot, nullptr);
+    auto button = [&](int tag) -> eng::Node* {
+        for (const auto& b : snapshot->getButtons())
+            if (b->getTag() == tag) return b.get();
+        return nullptr;
+    };
+    ASSERT_NE(button(PBase::kTagEmail), nullptr);
+    ASSERT_NE(button(PBase::kTagFacebook), nullptr);
+    ASSERT_NE(button(PBase::kTagAlbum), nullptr);
+    g->onButtonClick(menuItem(g, PBase::kTagCamera));
+
+    g->onButtonClick(button(PBase::kTagEmail));
+    const auto mails = host.requestsFor(kQXActionSendEMail);
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string body = "|Tumblepaw!|Look at the best app for you!\n\nIt's the most fun Kids game.\n\n"
+                             "Here is a link to Tumblepaw in the App Store: ";
+    EXPECT_EQ(mails[0].argument.rfind(body, 0), 0u) << mails[0].argument;
+    g->onButtonClick(button(PBase::kTagFacebook));
+    EXPECT_EQ(host.requestsFor(kQXActionFacebookUploadPhoto).size(), 1u);
+
+    // The album: at most once in 3 s, and the game hears of it.
+    seconds(3.1);
+    g->onButtonClick(button(PBase::kTagAlbum));
+    g->onButtonClick(button(PBase::kTagAlbum));
+    EXPECT_EQ(g->photosSaved, 1);
+    g->onButtonClick(snapshot->getCloseButton());
+    EXPECT_EQ(g->shotsEnded, 1);
+    EXPECT_EQ(effects("button"), 6) << "every press plays the button effect";
 }
 
 TEST_F(FrameControlsTest, BackFromTheBackgroundPausedWithTheMenuOpenClosingItResumes) {
