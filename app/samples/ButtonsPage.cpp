@@ -2,14 +2,6 @@
 
 namespace tpsamples {
 
-ButtonsPage* ButtonsPage::create() {
-    auto* page = new ButtonsPage();
-    if (!page->initWithParts(kButtonsPart, "")) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
-}
+ButtonsPage* ButtonsPage::create() { return createWithParts<ButtonsPage>(kButtonsPart, ""); }
 
 }  // namespace tpsamples

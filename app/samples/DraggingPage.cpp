@@ -2,14 +2,6 @@
 
 namespace tpsamples {
 
-DraggingPage* DraggingPage::create() {
-    auto* page = new DraggingPage();
-    if (!page->initWithParts(kAnimalsPart, "")) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
-}
+DraggingPage* DraggingPage::create() { return createWithParts<DraggingPage>(kAnimalsPart, ""); }
 
 }  // namespace tpsamples

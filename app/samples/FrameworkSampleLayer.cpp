@@ -59,13 +59,7 @@ constexpr float kFreeItemHeight = 120.0f;
 // ---- layer ---------------------------------------------------------------------------
 
 FrameworkSampleLayer* FrameworkSampleLayer::create(unsigned parts, const std::string& title) {
-    auto* layer = new FrameworkSampleLayer();
-    if (!layer->initWithParts(parts, title)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWithParts<FrameworkSampleLayer>(parts, title);
 }
 
 bool FrameworkSampleLayer::initWithParts(unsigned parts, const std::string& title) {

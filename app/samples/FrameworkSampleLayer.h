@@ -47,6 +47,19 @@ public:
 protected:
     FrameworkSampleLayer() = default;
 
+    // The create idiom of the layer and of the pages made of its parts:
+    // initWithParts(parts, title), auto-released; null when that fails.
+    template <class Page>
+    static Page* createWithParts(unsigned parts, const std::string& title) {
+        auto* page = new Page();
+        if (!page->initWithParts(parts, title)) {
+            delete page;
+            return nullptr;
+        }
+        page->autorelease();
+        return page;
+    }
+
 private:
     void addButtons();
     void addAnimals();

@@ -2,14 +2,6 @@
 
 namespace tpsamples {
 
-ScrollStripsPage* ScrollStripsPage::create() {
-    auto* page = new ScrollStripsPage();
-    if (!page->initWithParts(kStripsPart, "")) {
-        delete page;
-        return nullptr;
-    }
-    page->autorelease();
-    return page;
-}
+ScrollStripsPage* ScrollStripsPage::create() { return createWithParts<ScrollStripsPage>(kStripsPart, ""); }
 
 }  // namespace tpsamples

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,21 +19,14 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 class HostTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        char pattern[] = "/tmp/tp-host-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        _dir = pattern;
+        ASSERT_TRUE(_dir.create("tp-host"));
         configure();
-    }
-
-    void TearDown() override {
-        RuntimeFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_dir, error);
     }
 
     // One frame: a scheduler tick, the scene switch point, the pool drain.
@@ -51,7 +42,7 @@ protected:
         configure();
     }
 
-    const std::string& dir() const { return _dir; }
+    const std::string& dir() const { return _dir.path(); }
 
     eng::ManualClock clock;
     RecordingHost host;
@@ -60,8 +51,8 @@ protected:
 private:
     void configure() {
         eng::setEngineClock(&clock);
-        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
-        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir.path() + "/writable"));
+        eng::UserDefaults::instance().open(_dir.path() + "/defaults.sqlite");
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
         audio = backend.get();
         eng::AudioEngine::instance().setBackend(std::move(backend));
@@ -70,7 +61,7 @@ private:
         QXUtils::setHost(&host);
     }
 
-    std::string _dir;
+    tp::testing::TempDir _dir;
 };
 
 // A callback receiver that records what reached it.

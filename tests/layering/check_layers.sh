@@ -92,6 +92,13 @@ allowed() {  # from-key to-key
   return 1
 }
 
+report() {  # from-key to-key message: says the message when from may not use to
+  [[ "$1" == "$2" ]] && return 0
+  allowed "$1" "$2" && return 0
+  echo "$3"
+  status=1
+}
+
 # Includes.
 while IFS= read -r hit; do
   file="${hit%%:*}"
@@ -101,12 +108,7 @@ while IFS= read -r hit; do
   target="${BASH_REMATCH[1]}"
   case " $project_folders " in *" ${target%%/*} "*) ;; *) continue ;; esac
   from="$(key_of "$file")"
-  to="$(key_of "$target")"
-  [[ "$from" == "$to" ]] && continue
-  if ! allowed "$from" "$to"; then
-    echo "$file:$line: $from must not include $target"
-    status=1
-  fi
+  report "$from" "$(key_of "$target")" "$file:$line: $from must not include $target"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' engine platform host framework widgets layouts game app tools \
            --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' 2>/dev/null)
 
@@ -121,13 +123,7 @@ if [[ -n "$links" ]]; then
       from="$(key_of "$folder/")"
       IFS=',' read -ra list <<<"$deps"
       for dep in "${list[@]}"; do
-        name="${dep%%=*}"
-        to="$(key_of "${dep#*=}/")"
-        [[ "$from" == "$to" ]] && continue
-        if ! allowed "$from" "$to"; then
-          echo "target $target ($folder) must not link $name (${dep#*=})"
-          status=1
-        fi
+        report "$from" "$(key_of "${dep#*=}/")" "target $target ($folder) must not link ${dep%%=*} (${dep#*=})"
       done
     done <"$links"
   fi

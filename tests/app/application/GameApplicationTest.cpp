@@ -3,8 +3,6 @@
 // notifications are scheduled, when a return is a new session.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -40,11 +39,9 @@ class GameApplicationTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        char pattern[] = "/tmp/tp-gameapp-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(dir.create("tp-gameapp"));
         eng::setEngineClock(&clock);
-        ASSERT_TRUE(eng::UserDefaults::instance().open(dir + "/defaults.sqlite"));
+        ASSERT_TRUE(eng::UserDefaults::instance().open(dir.path() + "/defaults.sqlite"));
         eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
         QXUtils::setHost(&host);
         HostSettings settings;
@@ -58,7 +55,6 @@ protected:
     void TearDown() override {
         app.reset();
         RuntimeFixture::TearDown();
-        std::filesystem::remove_all(dir);
     }
 
     void setGold(int coins) {
@@ -89,7 +85,7 @@ protected:
         return out;
     }
 
-    std::string dir;
+    tp::testing::TempDir dir;
     eng::ManualClock clock{kStartMillis};
     RecordingHost host;
     std::unique_ptr<GameApplication> app;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -31,16 +30,8 @@ class CommonTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        char pattern[] = "/tmp/tp-common-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        _dir = pattern;
+        ASSERT_TRUE(_dir.create("tp-common"));
         configure();
-    }
-
-    void TearDown() override {
-        RuntimeFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(_dir, error);
     }
 
     // The next launch of the program.
@@ -69,15 +60,15 @@ protected:
 
 private:
     void configure() {
-        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir + "/writable"));
-        eng::UserDefaults::instance().open(_dir + "/defaults.sqlite");
+        ASSERT_TRUE(eng::FileUtils::instance().setWritablePath(_dir.path() + "/writable"));
+        eng::UserDefaults::instance().open(_dir.path() + "/defaults.sqlite");
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
         audio = backend.get();
         eng::AudioEngine::instance().setBackend(std::move(backend));
         QXUtils::setHost(&host);
     }
 
-    std::string _dir;
+    tp::testing::TempDir _dir;
 };
 
 TEST_F(CommonTest, LoadEffectRegistersTheSharedEffectsInOrder) {

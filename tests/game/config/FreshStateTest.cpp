@@ -3,10 +3,6 @@
 // the user-defaults store's unflushed sets reach the disk when a run ends.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +33,7 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -54,15 +51,11 @@ class FreshStateTest : public tp::testing::RuntimeFixture {
 protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
-        char pattern[] = "/tmp/tp-fresh-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(dir.create("tp-fresh"));
     }
     void TearDown() override {
         RuntimeFixture::TearDown();
         if (observer) observer->release();
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
     }
 
     // Leaves something behind in every service a run has.
@@ -70,8 +63,8 @@ protected:
         eng::setEngineClock(&clock);
         eng::FileUtils& files = eng::FileUtils::instance();
         files.setAssetRoot(TP_FIXTURES_DIR);
-        ASSERT_TRUE(files.setWritablePath(dir + "/writable"));
-        eng::UserDefaults::instance().open(dir + "/defaults.sqlite");
+        ASSERT_TRUE(files.setWritablePath(dir.path() + "/writable"));
+        eng::UserDefaults::instance().open(dir.path() + "/defaults.sqlite");
         eng::UserDefaults::instance().setInt("gold", 321);  // never flushed: the end of the run commits it
         eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
         eng::AudioEngine::instance().playBackgroundMusic("sound/x.mp3");
@@ -110,7 +103,7 @@ protected:
         ConfigManager::registerGameScene(GAME_SKEET, [] { return eng::Scene::create(); });
     }
 
-    std::string dir;
+    tp::testing::TempDir dir;
     eng::ManualClock clock{42};
     RecordingHost host;
     Observer* observer = nullptr;
@@ -131,7 +124,7 @@ TEST_F(FreshStateTest, TheNextRunStartsFromNothingButWhatIsOnDisk) {
     EXPECT_NE(eng::engineClock().nowMillis(), 42) << "the system clock again";
     EXPECT_EQ(eng::FileUtils::instance().assetRoot(), "assets/");
     EXPECT_FALSE(eng::UserDefaults::instance().isOpen());
-    eng::UserDefaults::instance().open(dir + "/defaults.sqlite");
+    eng::UserDefaults::instance().open(dir.path() + "/defaults.sqlite");
     EXPECT_EQ(eng::UserDefaults::instance().getInt("gold"), 321) << "the end of the run committed the store";
     EXPECT_EQ(std::string(eng::AudioEngine::instance().backend().name()),
               std::string(eng::RecordingAudioBackend().name()));

@@ -4,10 +4,6 @@
 // it announced.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +18,7 @@
 #include "game/gold/Gold.h"
 #include "host/QXUtils.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace tp_gold_test {
 
@@ -36,9 +33,7 @@ class GoldFixture : public tp::testing::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        char pattern[] = "/tmp/tp-gold-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(dir.create("tp-gold"));
         eng::FileUtils::instance().setAssetRoot(TP_ASSETS_DIR);
         eng::UserDefaults::instance().open(storePath());
         auto backend = std::make_unique<eng::RecordingAudioBackend>();
@@ -53,11 +48,9 @@ protected:
     void TearDown() override {
         watcher = nullptr;
         SceneFixture::TearDown();
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
     }
 
-    std::string storePath() const { return dir + "/" + eng::UserDefaults::kFileName; }
+    std::string storePath() const { return dir.path() + "/" + eng::UserDefaults::kFileName; }
 
     // The count as a fresh process would read it from the file.
     int storedGold() {
@@ -90,7 +83,7 @@ protected:
 
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 
-    std::string dir;
+    tp::testing::TempDir dir;
     eng::RecordingAudioBackend* audio = nullptr;
     eng::RefPtr<GoldWatcher> watcher;
 };

@@ -21,13 +21,12 @@ same at any scale.
 Drawing follows STYLE.md: palette colours, a thick warm-brown outline around every part, a flat
 base with one cel shadow (warm purple-brown, lower right) and one highlight (upper left; the
 light comes from the top left), a soft contact shadow on the ground."""
-import json
 import math
 
 from . import motions, pack
 from .draw import P, star_points
-from .skeleton import SPINE_VERSION
-from .util import BuildError, sha256_bytes
+from .skeleton import SPINE_VERSION, one_page_files
+from .util import BuildError
 
 OUT = P["outline"]
 SW = 4.4            # outline width of the parts, points
@@ -952,12 +951,7 @@ class Rig:
         items = [(name, pic.svg(self.scale)) for name, pic in parts]
         w, h, placed = pack.pack(items, 2048, out)
         doc = self.document(parts)
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        base = out.rsplit("/", 1)[-1]
-        return {out + ".json": js.encode(), out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
-                out + ".png": pack.page_png(w, h, placed, out)}
+        return one_page_files(out, doc, w, h, placed)
 
 
 def _num(v):

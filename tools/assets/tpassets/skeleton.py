@@ -22,10 +22,27 @@ import json
 import shlex
 
 from . import pack
-from .util import BuildError, variant
+from .util import BuildError, sha256_bytes, variant
 
 CURVES = {"stepped": "stepped", "ease": [0.42, 0, 0.58, 1], "in": [0.42, 0, 1, 1], "out": [0, 0, 0.58, 1]}
 SPINE_VERSION = "3.7.94"
+
+
+def hashed_json(doc):
+    """The skeleton document as JSON text, its skeleton hash set (in doc too) to the hash of
+    the text written with the hash empty."""
+    js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+    doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
+    return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+
+
+def one_page_files(out, doc, w, h, placed):
+    """{relative output path: bytes} for out.json, out.atlas and out.png of a skeleton whose
+    regions are packed on one page (pack.pack)."""
+    base = out.rsplit("/", 1)[-1]
+    return {out + ".json": hashed_json(doc).encode(),
+            out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
+            out + ".png": pack.page_png(w, h, placed, out)}
 
 
 def _kv(tokens):
@@ -235,11 +252,7 @@ def compile_skeleton(text, what, region_art, scales=(1,), trim=False, page_cap=2
     if s.events:
         doc["events"] = s.events
     doc["animations"] = anims
-    js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    from .util import sha256_bytes
-    doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
-    js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-    files = {s.out + ".json": js.encode(),
+    files = {s.out + ".json": hashed_json(doc).encode(),
              s.out + ".atlas": pack.atlas_text([(pack.page_name(base, i) + ".png", w, h, placed)
                                                 for i, (w, h, placed) in enumerate(pages)]).encode()}
     for i, (w, h, placed) in enumerate(pages):

@@ -6,12 +6,11 @@ game).
 
 Layout points are y-up with the origin bottom-left (the layout root is 1024 x 768); SVG
 pictures are y-down, so `sy()` turns a layout height into a picture row."""
-import json
 import math
 
 from tpassets import draw as D
 from tpassets import forms, pack, rig, skeleton
-from tpassets.util import SCALES, sha256_bytes
+from tpassets.util import SCALES
 
 ART = {}
 TILES = {}
@@ -647,12 +646,7 @@ class TitleRig(rig.Rig):
         doc = self.document(parts)
         items = [(name, pic.svg(self.scale)) for name, pic in parts if name not in rig.COSTUMES]
         w, h, placed = pack.pack(items, 2048, out)
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        base = out.rsplit("/", 1)[-1]
-        return {out + ".json": js.encode(), out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
-                out + ".png": pack.page_png(w, h, placed, out)}
+        return skeleton.one_page_files(out, doc, w, h, placed)
 
 
 SKELETONS["game/homePage/skeleton/catWave"] = TitleRig("cat", {"catWave": "wave"})
@@ -744,12 +738,7 @@ class Friends:
         doc = {"skeleton": {"hash": "", "spine": skeleton.SPINE_VERSION, "width": 400, "height": 300, "images": ""},
                "bones": bones, "slots": slots, "skins": {"default": default},
                "animations": {"animation": {"bones": anims_b, "slots": anims_s}}}
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        doc["skeleton"]["hash"] = sha256_bytes(js.encode())[:16]
-        js = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        base = out.rsplit("/", 1)[-1]
-        return {out + ".json": js.encode(), out + ".atlas": pack.atlas_text(base + ".png", w, h, placed).encode(),
-                out + ".png": pack.page_png(w, h, placed, out)}
+        return skeleton.one_page_files(out, doc, w, h, placed)
 
 
 SKELETONS["game/homePage/skeleton/player"] = Friends(
