@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/core/Layer.h"
+#include "game/config/ConfigManager.h"
 
 namespace eng {
 class Scene;
@@ -54,6 +55,9 @@ public:
         const char* animation;
     };
     static const TitleSkeleton kSkeletons[kSkeletonCount];
+
+    // What the title builds on entry: its layout and the five skeletons.
+    static SceneWarmUp warmUpList();
 
     static eng::Scene* scene();
     static Welcome* create();
