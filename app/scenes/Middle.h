@@ -7,7 +7,7 @@
 //   1 (hub to game): the game's own sound effects (each file registered
 //     once per process), then after 1.4 s the game scene, play status 1;
 //   anything else: it stays.
-// On both trips it first asks the layout preloader for the next scene's
+// On both trips it also asks the layout preloader for the next scene's
 // warm-up list (the hub's from setHubSceneWarmUp, the game's from
 // ConfigManager::registerGameSceneWarmUp). The textures of the scene left are
 // dropped before that, on entering, so nothing warmed is dropped again before

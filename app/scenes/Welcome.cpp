@@ -46,13 +46,6 @@ const Welcome::TitleSkeleton Welcome::kSkeletons[kSkeletonCount] = {
     {"animal", "game/homePage/skeleton/player.json", "game/homePage/skeleton/player.atlas", "animation"},
 };
 
-SceneWarmUp Welcome::warmUpList() {
-    SceneWarmUp list;
-    list.layouts.push_back(kLayoutFile);
-    for (const TitleSkeleton& s : kSkeletons) list.skeletons.emplace_back(s.json, s.atlas);
-    return list;
-}
-
 eng::Scene* Welcome::scene() {
     eng::Scene* scene = eng::Scene::create();
     Welcome* layer = create();

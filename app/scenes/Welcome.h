@@ -20,7 +20,6 @@
 #include <string>
 
 #include "engine/core/Layer.h"
-#include "game/config/ConfigManager.h"
 
 namespace eng {
 class Scene;
@@ -55,9 +54,6 @@ public:
         const char* animation;
     };
     static const TitleSkeleton kSkeletons[kSkeletonCount];
-
-    // What the title builds on entry: its layout and the five skeletons.
-    static SceneWarmUp warmUpList();
 
     static eng::Scene* scene();
     static Welcome* create();
