@@ -8,6 +8,7 @@ namespace {
 
 struct HubRoad {
     HubSceneFactory factory;
+    SceneWarmUp warmUp;
 };
 eng::RuntimeSlot<HubRoad> g_hubRoad("hub scene factory", eng::RuntimeRank::kApp + 5);
 
@@ -21,3 +22,7 @@ eng::Scene* createHubScene() {
     if (hubFactory()) return hubFactory()();
     return HubPlaceholder::scene();
 }
+
+void setHubSceneWarmUp(SceneWarmUp warmUp) { g_hubRoad.get().warmUp = std::move(warmUp); }
+
+const SceneWarmUp& hubSceneWarmUp() { return g_hubRoad.get().warmUp; }

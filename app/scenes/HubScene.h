@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "game/config/ConfigManager.h"
+
 namespace eng {
 class Scene;
 }
@@ -17,3 +19,9 @@ using HubSceneFactory = std::function<eng::Scene*()>;
 void setHubSceneFactory(HubSceneFactory factory);
 // A new auto-released hub scene (the placeholder's when no factory is set).
 eng::Scene* createHubScene();
+
+// What the hub builds on entry, warmed by the loading scene on the way back
+// from a game (the placeholder builds nothing worth warming: empty). Belongs
+// to the run like the factory.
+void setHubSceneWarmUp(SceneWarmUp warmUp);
+const SceneWarmUp& hubSceneWarmUp();

@@ -12,6 +12,7 @@
 #include "game/config/ConfigManager.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJson.h"
+#include "layouts/QXLayerJsonPreload.h"
 
 namespace {
 
@@ -104,10 +105,12 @@ void Middle::onGotoOtherScene() {
         case JUMP_GAME_TO_HUB:
             Common::playChartBoostAndVedio(true);
             config->setPlayGameStatus(PLAY_GAME_NONE);
+            warmUp(hubSceneWarmUp());
             if (eng::Scene* hub = createHubScene()) eng::Director::instance().replaceScene(hub);
             break;
         case JUMP_HUB_TO_GAME:
             preLoadSoundEffect();
+            warmUp(ConfigManager::getGameSceneWarmUp(config->getGameType()));
             scheduleOnce(&Middle::onLoadingDelayEnded, kLoadingDelaySeconds);
             break;
         default:
@@ -124,4 +127,11 @@ void Middle::onLoadingDelayEnded(float) {
 void Middle::preLoadSoundEffect() {
     for (const std::string& file : gameEffectFiles(ConfigManager::sharedConfigManager()->getGameType()))
         QXUtils::addEffectOnce(file);
+}
+
+void Middle::warmUp(const SceneWarmUp& list) {
+    if (list.empty()) return;
+    QXLayerJsonPreload* preload = QXLayerJsonPreload::getInstance();
+    for (const std::string& layout : list.layouts) preload->asyncPreload(layout);
+    for (const auto& [json, atlas] : list.skeletons) preload->asyncPreloadSpine(json, atlas);
 }

@@ -7,6 +7,12 @@
 //   1 (hub to game): the game's own sound effects (each file registered
 //     once per process), then after 1.4 s the game scene, play status 1;
 //   anything else: it stays.
+// On both trips it also asks the layout preloader for the next scene's
+// warm-up list (the hub's from setHubSceneWarmUp, the game's from
+// ConfigManager::registerGameSceneWarmUp). The textures of the scene left are
+// dropped before that, on entering, so nothing warmed is dropped again before
+// the next scene is built. The hub is built at once, so on that trip only what
+// it builds after its first frame gains.
 //
 // The game effects are the ones the games name themselves; basketball, the
 // race and the photo booth register theirs in their own scenes.
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "game/config/ConfigManager.h"
 
 namespace eng {
 class Scene;
@@ -37,6 +44,8 @@ public:
     void onGotoOtherScene();
     void onLoadingDelayEnded(float dt);
     void preLoadSoundEffect();
+    // Queues the list's layouts and skeletons with the preloader (no callbacks).
+    static void warmUp(const SceneWarmUp& list);
 
     // The effect files registered before a game of that type.
     static const std::vector<std::string>& gameEffectFiles(int gameType);

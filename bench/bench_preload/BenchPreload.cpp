@@ -15,6 +15,15 @@
 //           the preloader for the scene's layout; its own longest frame is
 //           reported too, as is the time the warm-up took.
 //
+// The same again through the game's own loading scene (Middle) on its way
+// from the hub to a game whose scene is this layout: the game's scene is
+// built when the loading scene's 1.4 s delay ends, and the figure is the
+// longest frame from that one to 30 frames after the scene took over.
+//
+//   middle, no list:  the game registered no warm-up list.
+//   middle, warmed:   the game registered its layout as its warm-up list, so
+//                     the loading scene preloaded it during its delay.
+//
 // Each figure is the median over the trials (default 7, --trials N), in a
 // 1024 x 768 window (content scale 1) and a 2048 x 1536 one (content scale 2,
 // the @2x pictures); --scale 1 or --scale 2 runs one of them.
@@ -31,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/scenes/Middle.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -43,6 +53,7 @@
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/nodes/SpriteFrameCache.h"
 #include "framework/skeleton/QXSkeletonDataCache.h"
+#include "game/config/ConfigManager.h"
 #include "layouts/QXLayerJson.h"
 #include "layouts/QXLayerJsonPreload.h"
 #include "platform/gl/EglHeadlessContext.h"
@@ -189,6 +200,32 @@ Warmed warmAndEnter(Engine& e, const std::string& layout) {
     return w;
 }
 
+// Hub to game through Middle, the game's scene being the layout; with or
+// without the layout registered as the game's warm-up list. Answers the
+// longest frame from the one that builds the game's scene to 30 after it.
+double enterThroughMiddle(Engine& e, const std::string& layout, bool warmUp) {
+    constexpr GAME_TYPE kGame = GAME_BASKETBALL;  // no sound effects to register
+    bool built = false;
+    ConfigManager::registerGameScene(kGame, [&] {
+        built = true;
+        eng::Scene* scene = eng::Scene::create();
+        if (QXLayerJson* layer = QXLayerJson::create(layout)) scene->addChild(layer);
+        return scene;
+    });
+    ConfigManager::registerGameSceneWarmUp(kGame, warmUp ? SceneWarmUp{{layout}, {}} : SceneWarmUp{});
+    ConfigManager* config = ConfigManager::sharedConfigManager();
+    config->gotoNextGameSceneBefore(1, kGame);
+    config->setJumpType(JUMP_HUB_TO_GAME);
+    eng::Director::instance().replaceScene(Middle::scene());
+    // Middle's own frames, up to the one in which the game's scene is built.
+    double longest = 0;
+    for (int i = 0; i < kLoadingFrames * 2 && !built; ++i) longest = e.frame();
+    if (!built) std::printf("  (the loading scene did not start the game)\n");
+    for (int i = 0; i <= kFramesAfterEntry; ++i) longest = std::max(longest, e.frame());
+    ConfigManager::unregisterGameScene(kGame);
+    return longest;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -233,7 +270,7 @@ int main(int argc, char** argv) {
         eng::Director::instance().runWithScene(eng::Scene::create());
         e.frame();
 
-        std::vector<double> cold, warmed, loading, warmUp;
+        std::vector<double> cold, warmed, loading, warmUp, middleCold, middleWarmed;
         for (int t = 0; t < trials; ++t) {
             forgetEverything(e);
             cold.push_back(enterScene(e, layout));
@@ -242,6 +279,10 @@ int main(int argc, char** argv) {
             warmed.push_back(w.entry);
             loading.push_back(w.loadingLongest);
             warmUp.push_back(w.warmUpMs);
+            forgetEverything(e);
+            middleCold.push_back(enterThroughMiddle(e, layout, false));
+            forgetEverything(e);
+            middleWarmed.push_back(enterThroughMiddle(e, layout, true));
         }
         std::printf("window %dx%d (content scale %.0f), %d trials, medians:\n", width, height,
                     eng::TextureCache::instance().contentScale(), trials);
@@ -251,6 +292,10 @@ int main(int argc, char** argv) {
                     *std::max_element(warmed.begin(), warmed.end()));
         std::printf("  loading scene meanwhile: longest frame %7.2f ms; warm-up done after %.0f ms\n",
                     median(loading), median(warmUp));
+        std::printf("  through Middle, no list: longest frame %7.2f ms (worst trial %.2f)\n", median(middleCold),
+                    *std::max_element(middleCold.begin(), middleCold.end()));
+        std::printf("  through Middle, warmed:  longest frame %7.2f ms (worst trial %.2f)\n", median(middleWarmed),
+                    *std::max_element(middleWarmed.begin(), middleWarmed.end()));
         std::fflush(stdout);
         // Nothing of this window's GL objects outlives its context.
         forgetEverything(e);

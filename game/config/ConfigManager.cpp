@@ -46,6 +46,7 @@ eng::RuntimeSlot<ConfigManager> g_manager("ConfigManager", eng::RuntimeRank::kGa
 // What the games registered in this run.
 struct SceneFactories {
     std::array<ConfigManager::GameSceneFactory, kGameTypeCount> factories;
+    std::array<SceneWarmUp, kGameTypeCount> warmUps;
 };
 eng::RuntimeSlot<SceneFactories> g_factories("ConfigManager scene factories", eng::RuntimeRank::kGame + 5);
 
@@ -104,6 +105,19 @@ void ConfigManager::unregisterGameScene(GAME_TYPE type) {
 
 bool ConfigManager::isGameSceneRegistered(int type) {
     return isValidGameType(type) && static_cast<bool>(sceneFactories()[type]);
+}
+
+void ConfigManager::registerGameSceneWarmUp(GAME_TYPE type, SceneWarmUp warmUp) {
+    if (!isValidGameType(type)) {
+        logLine("ConfigManager::registerGameSceneWarmUp", "game type " + std::to_string(type) + " does not exist");
+        return;
+    }
+    g_factories.get().warmUps[type] = std::move(warmUp);
+}
+
+const SceneWarmUp& ConfigManager::getGameSceneWarmUp(int type) {
+    static const SceneWarmUp none;
+    return isValidGameType(type) ? g_factories.get().warmUps[type] : none;
 }
 
 bool ConfigManager::canCreateGameScene(const char* caller) const {

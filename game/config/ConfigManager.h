@@ -9,7 +9,8 @@
 // calls gotoNextGameSceneUseTransition() for a replay or the next level. A
 // game's scene is made by a factory the game registers with
 // registerGameScene(); a game type without a factory logs a line and the
-// change does not happen. Registration is explicit (each game's register
+// change does not happen. Beside its factory a game may register its scene's
+// warm-up list (registerGameSceneWarmUp), which the loading scene preloads. Registration is explicit (each game's register
 // function, called at launch) rather than by static initialisers, which a
 // static library would silently drop.
 //
@@ -31,6 +32,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/math/Geometry.h"
@@ -86,6 +89,16 @@ enum PlayGameStatus : int {
     PLAY_GAME_PLAYING = 1,
 };
 
+// What a scene builds on entry, for the loading scene to warm while its
+// curtain is closed: layout files and skeleton (JSON, atlas) pairs. Paths as
+// the scene itself names them.
+struct SceneWarmUp {
+    std::vector<std::string> layouts;
+    std::vector<std::pair<std::string, std::string>> skeletons;
+
+    bool empty() const { return layouts.empty() && skeletons.empty(); }
+};
+
 class ConfigManager : public eng::Ref {
 public:
     using GameSceneFactory = std::function<eng::Scene*()>;
@@ -117,6 +130,10 @@ public:
     static void registerGameScene(GAME_TYPE type, GameSceneFactory factory);
     static void unregisterGameScene(GAME_TYPE type);
     static bool isGameSceneRegistered(int type);
+    // What the game's scene builds on entry (the loading scene warms it);
+    // registering again replaces it. A game without one answers an empty list.
+    static void registerGameSceneWarmUp(GAME_TYPE type, SceneWarmUp warmUp);
+    static const SceneWarmUp& getGameSceneWarmUp(int type);
 
     // ---- scene changes ---------------------------------------------------------
     // The hub picked a facility: level and game set, the visit's admission and

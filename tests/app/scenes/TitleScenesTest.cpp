@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,11 @@
 #include "app/scenes/Welcome.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "framework/QXSprite.h"
 #include "framework/QXSpritePList.h"
 #include "framework/skeleton/QXSkeletonAnimation.h"
+#include "framework/skeleton/QXSkeletonDataCache.h"
 #include "game/common/Common.h"
 #include "game/config/ConfigManager.h"
 #include "game/gold/Gold.h"
@@ -26,6 +31,7 @@
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
 #include "layouts/QXLayerJson.h"
+#include "layouts/QXLayerJsonPreload.h"
 #include "widgets/dialog/VNModalDialog.h"
 #include "widgets/toolbar/VNToolbar.h"
 #include "tests/support/HeadlessSessionFixture.h"
@@ -55,6 +61,31 @@ protected:
     void tapAt(eng::Vec2 p) {
         ASSERT_EQ(play("tap " + std::to_string(p.x) + " " + std::to_string(p.y)), 0);
     }
+    // Frames of the loading scene, each after a little real time for the
+    // preloader's threads, until its requests are all answered or `seconds`
+    // of game time have gone.
+    void waitForWarmUp(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            if (QXLayerJsonPreload::getInstance()->isIdle()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            wait(1.0 / 60);
+        }
+    }
+    // The images a layout draws, as the preloader collects them.
+    static std::set<std::string> imagesOf(const std::string& layout) {
+        QXLayerJsonPreload::PreloadJsonResourceInfo info;
+        info.request = std::make_unique<QXLayerJsonPreload::PreloadInfo>();
+        info.request->jsonFile = layout;
+        QXLayerJsonPreload::parseJson(info);
+        return info.images;
+    }
+    static bool textureCached(const std::string& image) {
+        return eng::TextureCache::instance().textureForKey(image) != nullptr;
+    }
+    static bool skeletonCached(const std::string& json) {
+        return QXSkeletonDataCache::getInstance()->getSkeletonData(json) != nullptr;
+    }
+
     static eng::Vec2 centreOf(eng::Node* node) {
         const eng::Size size = node->getContentSize();
         return node->convertToWorldSpace({size.width / 2, size.height / 2});
@@ -222,6 +253,68 @@ TEST_F(TitleScenesTest, LoadingSceneRegistersAGamesEffectsOnceAndStartsItAfterTh
         for (const std::string& file : Middle::gameEffectFiles(GAME_SHOOTING))
             EXPECT_EQ(std::count(effects.begin(), effects.end(), file), 1) << file << " on trip " << trip;
     }
+}
+
+TEST_F(TitleScenesTest, LoadingSceneWarmsExactlyTheNextGamesListBeforeBuildingIt) {
+    wait(1.0);
+    const std::string warmed = "game/common/gamePopup_win.json", other = "game/common/gamePopup_fail.json";
+    ConfigManager::registerGameSceneWarmUp(GAME_SHOOTING, {{warmed}, {{"rigs/bear.json", "rigs/bear.atlas"}}});
+    ConfigManager::registerGameSceneWarmUp(GAME_WATER_RACE, {{other}, {{"rigs/cat.json", "rigs/cat.atlas"}}});
+    const std::set<std::string> images = imagesOf(warmed);
+    std::set<std::string> onlyOther;
+    for (const std::string& image : imagesOf(other))
+        if (!images.count(image)) onlyOther.insert(image);
+    ASSERT_FALSE(images.empty());
+    ASSERT_FALSE(onlyOther.empty());
+
+    bool built = false;
+    ConfigManager::registerGameScene(GAME_SHOOTING, [&] {
+        built = true;
+        // What the game finds when it builds: its list, and nothing of the other game's.
+        for (const std::string& image : images) EXPECT_TRUE(textureCached(image)) << image;
+        for (const std::string& image : onlyOther) EXPECT_FALSE(textureCached(image)) << image;
+        EXPECT_TRUE(skeletonCached("rigs/bear.json"));
+        EXPECT_FALSE(skeletonCached("rigs/cat.json"));
+        return eng::Scene::create();
+    });
+    ConfigManager* config = ConfigManager::sharedConfigManager();
+    config->gotoNextGameSceneBefore(1, GAME_SHOOTING);
+    config->setJumpType(JUMP_HUB_TO_GAME);
+    eng::Director::instance().replaceScene(Middle::scene());
+    wait(0.1);  // entered: the requests are made
+    waitForWarmUp(1.2);
+    EXPECT_FALSE(built) << "the warm-up was not answered within the loading scene's delay";
+    EXPECT_TRUE(QXLayerJsonPreload::getInstance()->isIdle());
+    wait(1.5);
+    EXPECT_TRUE(built);
+}
+
+TEST_F(TitleScenesTest, LoadingSceneWithoutAWarmUpListStartsNoPreloader) {
+    wait(1.0);
+    int games = 0;
+    ConfigManager::registerGameScene(GAME_MAGIC_HAT, [&games] {
+        ++games;
+        return eng::Scene::create();
+    });
+    ConfigManager* config = ConfigManager::sharedConfigManager();
+    config->gotoNextGameSceneBefore(1, GAME_MAGIC_HAT);
+    config->setJumpType(JUMP_HUB_TO_GAME);
+    eng::Director::instance().replaceScene(Middle::scene());
+    wait(1.5);
+    EXPECT_EQ(games, 1);
+    EXPECT_EQ(QXLayerJsonPreload::findInstance(), nullptr);
+}
+
+TEST_F(TitleScenesTest, LoadingSceneWarmsTheHubsListOnTheWayBack) {
+    wait(1.0);
+    setHubSceneWarmUp({{}, {{"rigs/fox.json", "rigs/fox.atlas"}}});
+    ConfigManager* config = ConfigManager::sharedConfigManager();
+    config->setJumpType(JUMP_GAME_TO_HUB);
+    eng::Director::instance().replaceScene(Middle::scene());
+    wait(0.1);  // entered: the requests are made
+    waitForWarmUp(1.0);
+    EXPECT_EQ(hubScenes, 1);
+    EXPECT_TRUE(skeletonCached("rigs/fox.json"));
 }
 
 TEST_F(TitleScenesTest, LoadingSceneGoesStraightOnToTheHubFromAGame) {
