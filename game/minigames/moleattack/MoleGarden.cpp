@@ -13,6 +13,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/text/Label.h"
+#include "engine/skeleton/SkeletonNode.h"
 #include "framework/QXSprite.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJson.h"
@@ -77,10 +78,43 @@ MoleGarden::MoleGarden(QXLayerJson* layout, MoleRules rules) : _layout(layout), 
 
 MoleGarden::~MoleGarden() {
     // The moles' actions call back into this object: they end with it.
-    for (Hole& hole : _holes) hole.mole->stopAllActions();
+    for (Hole& hole : _holes) {
+        hole.mole->stopAllActions();
+        if (hole.actor) hole.actor->stopAllActions();
+    }
     for (auto& weak : _hammers) {
         if (eng::Node* hammer = weak.get()) hammer->stopAllActions();
     }
+}
+
+bool MoleGarden::useActors(const std::string& json, const std::string& atlas) {
+    for (Hole& hole : _holes) {
+        eng::SkeletonNode* actor = eng::SkeletonNode::createWithFile(json, atlas);
+        if (!actor) {
+            ENG_LOGW(kTag, "no rig %s: the moles keep their pictures", json.c_str());
+            for (Hole& h : _holes) {
+                if (h.actor) h.actor->removeFromParent(true);
+                h.actor = nullptr;
+                h.mole->setOpacity(255);
+            }
+            return false;
+        }
+        QXSprite* mole = hole.mole.get();
+        actor->setScale(kActorScale);
+        actor->setPosition(mole->getContentSize().width / 2, kActorFoot);
+        mole->addChild(actor);
+        // The sprite stays for its size and its picture's name; the rig is what is seen.
+        mole->setOpacity(0);
+        hole.actor = actor;
+    }
+    return true;
+}
+
+eng::SkeletonNode* MoleGarden::actorOf(QXSprite* mole) const {
+    for (const Hole& hole : _holes) {
+        if (hole.mole.get() == mole) return hole.actor.get();
+    }
+    return nullptr;
 }
 
 const MoleGarden::Hole* MoleGarden::hole(int index) const {
@@ -146,10 +180,30 @@ void MoleGarden::startWave() {
     }
 }
 
-void MoleGarden::loadSusliksOnShow(QXSprite* mole, bool hat) { mole->loadSpriteTexture(hat ? kHatImage : kPlainImage, false); }
+void MoleGarden::loadSusliksOnShow(QXSprite* mole, bool hat) {
+    mole->loadSpriteTexture(hat ? kHatImage : kPlainImage, false);
+    if (eng::SkeletonNode* actor = actorOf(mole)) {
+        mole->setOpacity(0);
+        actor->skeleton().setSkin(hat ? kHatSkin : "default");
+        actor->skeleton().setSlotsToSetupPose();
+        actor->state().setAnimation(0, "idle", true);
+        actor->state().setAnimation(1, "blink", true);
+        actor->stopAllActions();
+        actor->setScale(kActorScale);
+    }
+}
 
 void MoleGarden::onSusliksShow(QXSprite* mole) {
     QXUtils::playEffect(kRiseSound);
+    if (eng::SkeletonNode* actor = actorOf(mole)) {
+        // Stretched on the way up, a little squash as it stops, then itself.
+        const float rise = _rules.riseTime();
+        actor->setScale(kActorScale * 0.86f, kActorScale * 1.14f);
+        actor->runAction(eng::Sequence::create({
+            eng::ScaleTo::create(rise * 0.85f, kActorScale * 1.08f, kActorScale * 0.93f),
+            eng::ScaleTo::create(0.12f, kActorScale, kActorScale),
+        }));
+    }
     mole->runAction(eng::EaseAction::createRate(eng::MoveBy::create(_rules.riseTime(), {0.0f, MoleRules::kRise}),
                                                 eng::EaseType::InOut, kEaseRate));
 }
@@ -218,6 +272,15 @@ void MoleGarden::loadSusliksOnBeated(QXSprite* mole) {
     _rules.hit(hat);
     QXUtils::playEffect(hat ? kHatHitSound : kHitSound);
     mole->loadSpriteTextureAddSuffix("_", "hit", false);
+    if (eng::SkeletonNode* actor = actorOf(mole)) {
+        mole->setOpacity(0);
+        // Bonk: squashed flat, back up; a plain mole droops, a hatted one laughs at the player.
+        actor->state().setAnimation(0, hat ? "cheer" : "sad", hat);
+        actor->stopAllActions();
+        actor->setScale(kActorScale * 1.22f, kActorScale * 0.78f);
+        actor->runAction(eng::EaseAction::createRate(eng::ScaleTo::create(0.18f, kActorScale, kActorScale),
+                                                     eng::EaseType::Out, 2.0f));
+    }
 }
 
 void MoleGarden::onSusliksBeated(QXSprite* mole) {
@@ -237,14 +300,20 @@ void MoleGarden::onSusliksBeated(QXSprite* mole) {
 // ---------------------------------------------------------------- pause
 
 void MoleGarden::pause() {
-    for (Hole& hole : _holes) hole.mole->pause();
+    for (Hole& hole : _holes) {
+        hole.mole->pause();
+        if (hole.actor) hole.actor->pause();
+    }
     for (auto& weak : _hammers) {
         if (eng::Node* hammer = weak.get()) hammer->pause();
     }
 }
 
 void MoleGarden::resume() {
-    for (Hole& hole : _holes) hole.mole->resume();
+    for (Hole& hole : _holes) {
+        hole.mole->resume();
+        if (hole.actor) hole.actor->resume();
+    }
     for (auto& weak : _hammers) {
         if (eng::Node* hammer = weak.get()) hammer->resume();
     }

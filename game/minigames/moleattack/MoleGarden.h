@@ -15,7 +15,14 @@
 // hammer strikes, and on the next frame the score changes (+1 plain, -1 with a
 // hat, never below zero), the mole shows its hit look and sinks soon after.
 //
+// With actors (useActors), each mole is played by a character rig standing
+// in its sprite: the sprite keeps its pictures (they decide plain or hat, and
+// its size is the hit area) but draws nothing itself; the rig wears the
+// costume for a hat, breathes and blinks while up, stretches as it pops up and
+// squashes when hit, droops (plain) or laughs (hat) after a hit.
+//
 //   MoleGarden garden(layout, MoleRules(level, QXUtils::randomInt));
+//   garden.useActors(MoleGarden::kRigJson, MoleGarden::kRigAtlas);
 //   layout->schedule([&](float) { garden.compose(); }, "compose");
 //   garden.startWave();
 #pragma once
@@ -31,6 +38,7 @@
 namespace eng {
 class Node;
 class RenderTexture;
+class SkeletonNode;
 class Touch;
 }  // namespace eng
 class QXLayerJson;
@@ -54,12 +62,19 @@ public:
     static constexpr const char* kHitSound = "hamster2";
     static constexpr const char* kHatHitSound = "laugh";
 
+    static constexpr const char* kRigJson = "rigs/mole.json";
+    static constexpr const char* kRigAtlas = "rigs/mole.atlas";
+    static constexpr const char* kHatSkin = "desert_hat";
+    static constexpr float kActorScale = 0.78f;
+    static constexpr float kActorFoot = -24.0f;  // the rig's feet below the sprite's bottom edge
+
     struct Hole {
         int index = 0;
         std::string key;                  // "susliks_" + index text
         eng::RefPtr<QXSprite> mole;
         eng::RefPtr<eng::Node> cover;
         eng::RefPtr<eng::RenderTexture> texture;
+        eng::RefPtr<eng::SkeletonNode> actor;   // with useActors
     };
 
     // Sets the moles up (hidden, in their holes, click-able, touch priorities
@@ -69,6 +84,10 @@ public:
     ~MoleGarden();
     MoleGarden(const MoleGarden&) = delete;
     MoleGarden& operator=(const MoleGarden&) = delete;
+
+    // Puts a rig in every mole; false (logged, pictures kept) when it cannot be read.
+    bool useActors(const std::string& json, const std::string& atlas);
+    bool hasActors() const { return !_holes.empty() && _holes.front().actor; }
 
     // Draws every mole that is out into its texture.
     void compose();
@@ -102,6 +121,7 @@ private:
     void onSusliksBeated(QXSprite* mole);
     void loadSusliksOnShow(QXSprite* mole, bool hat);
     void loadSusliksOnBeated(QXSprite* mole);
+    eng::SkeletonNode* actorOf(QXSprite* mole) const;
 
     eng::WeakRef<QXLayerJson> _layout;
     MoleRules _rules;

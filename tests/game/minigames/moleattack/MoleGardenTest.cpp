@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/text/Label.h"
+#include "engine/skeleton/SkeletonNode.h"
 #include "framework/QXSprite.h"
 #include "game/minigames/moleattack/MoleGarden.h"
 #include "host/QXUtils.h"
@@ -165,6 +167,44 @@ TEST_F(MoleGardenTest, ComposedTextureShowsTheMoleOnlyInsideItsOpening) {
     eng::Image* other = garden->hole(0)->texture->newImage();
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->pixelAt(100, 100).a, 0);
+}
+
+TEST_F(MoleGardenTest, RigMolesAreSeenOnlyInsideTheOpeningAndWearTheHatCostume) {
+    if (!eng::sharedHeadlessGL(1024, 768).ready()) GTEST_SKIP() << "no headless GLES2 context";
+    // Hole 4 in the hat, hole 0 plain.
+    makeGarden(2, 1, {4, 0, 0, 0});
+    ASSERT_TRUE(garden->useActors(MoleGarden::kRigJson, MoleGarden::kRigAtlas));
+    startWave();
+    runTo(kPeakTime);
+    garden->compose();
+    eng::SkeletonNode* hatted = garden->hole(4)->actor.get();
+    eng::SkeletonNode* plain = garden->hole(0)->actor.get();
+    ASSERT_NE(hatted, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(hatted->skeleton().skin(), nullptr);
+    EXPECT_EQ(hatted->skeleton().skin()->name(), MoleGarden::kHatSkin);
+    ASSERT_NE(plain->skeleton().skin(), nullptr);
+    EXPECT_EQ(plain->skeleton().skin()->name(), "default");
+    EXPECT_EQ(mole(4)->getOpacity(), 0) << "the sprite itself draws nothing";
+
+    eng::Image* image = garden->hole(0)->texture->newImage();
+    ASSERT_NE(image, nullptr);
+    if (const char* out = std::getenv("TP_MOLE_DUMP")) {
+        // For a look at the art: this texture, and the whole garden.
+        garden->hole(0)->texture->saveToFile(std::string(out) + "_hole.png");
+        if (eng::Image* shot = eng::RenderTexture::captureNode(scene, 1024, 768)) shot->saveToFile(std::string(out) + "_scene.png");
+    }
+    auto alphaAt = [&](int x, int yFromBottom) { return image->pixelAt(x, 199 - yFromBottom).a; };
+    EXPECT_GT(alphaAt(100, 100), 200) << "the rig's head";
+    EXPECT_GT(alphaAt(100, 40), 200) << "its body above the lip";
+    for (int x = 80; x <= 120; x += 4) EXPECT_EQ(alphaAt(x, 8), 0) << "below the lip at x " << x;
+
+    // A hit: the hatted mole laughs, the plain one droops.
+    tap(up(4).x, up(4).y);
+    tap(up(0).x, up(0).y);
+    frames(1);
+    EXPECT_EQ(hatted->state().getCurrent(0)->animation()->name(), "cheer");
+    EXPECT_EQ(plain->state().getCurrent(0)->animation()->name(), "sad");
 }
 
 TEST_F(MoleGardenTest, PlainMolesScoreAndHatsTakeAPointAwayNeverBelowZero) {
