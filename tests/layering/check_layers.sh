@@ -48,6 +48,7 @@ declare -A may_use=(
   [game/gold]="engine host framework widgets layouts game/common game/config"
   [game/frame]="engine host framework widgets layouts game/common game/config game/gold"
   [game/playtest]="engine host framework widgets layouts game/common game/config game/gold game/frame"
+  [game/minigames]="engine host framework widgets layouts game/common game/config game/gold game/frame game/playtest"
   [game]="engine host framework widgets layouts game/common game"
   [app]="engine platform host framework widgets layouts game"
   [tools]="engine platform host framework widgets layouts game"

@@ -248,12 +248,26 @@ class SheetAndFontTest(unittest.TestCase):
 
 
 def shared_scene():
-    sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", "shared"))
+    return scene_module("shared")
+
+
+def scene_module(name):
+    sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", name))
     import importlib.util
-    spec = importlib.util.spec_from_file_location("shared_scene", os.path.join(ROOT, "tools", "assets", "src", "shared", "scene.py"))
+    spec = importlib.util.spec_from_file_location(name + "_scene", os.path.join(ROOT, "tools", "assets", "src", name, "scene.py"))
     scene = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(scene)
     return scene
+
+
+def pack_sound_names():
+    """The sounds every scene's recipes make."""
+    names = []
+    src = os.path.join(ROOT, "tools", "assets", "src")
+    for name in sorted(os.listdir(src)):
+        if os.path.exists(os.path.join(src, name, "scene.py")):
+            names.extend(getattr(scene_module(name), "SOUNDS", {}))
+    return sorted(names)
 
 
 class SharedSceneTest(unittest.TestCase):
@@ -368,11 +382,12 @@ class PackSoundTest(unittest.TestCase):
 
     def test_every_sound_has_its_length_peak_and_level(self):
         sounds = sorted(os.path.join(ROOT, "assets", "sound", f) for f in os.listdir(os.path.join(ROOT, "assets", "sound")))
-        scene = shared_scene()
-        self.assertEqual(sorted("sound/" + os.path.basename(p) for p in sounds), sorted(scene.SOUNDS))
+        expected = pack_sound_names()
+        self.assertEqual(sorted("sound/" + os.path.basename(p) for p in sounds), expected)
+        self.assertGreaterEqual(len(expected), 25)
         rows, faults = self.soundcheck.check(sounds)
         self.assertEqual(faults, [], "\n".join(self.soundcheck.table(rows)))
-        self.assertEqual(len(rows), 25)
+        self.assertEqual(len(rows), len(expected))
 
     def test_a_loop_that_jumps_at_its_seam_is_refused(self):
         import math
