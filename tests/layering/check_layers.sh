@@ -46,6 +46,7 @@ declare -A may_use=(
   [game/common]="engine host framework widgets layouts"
   [game/config]="engine host framework widgets layouts game/common"
   [game/gold]="engine host framework widgets layouts game/common game/config"
+  [game/minigames]="engine host framework widgets layouts game/common game/config"
   [game]="engine host framework widgets layouts game/common game"
   [app]="engine platform host framework widgets layouts game"
   [tools]="engine platform host framework widgets layouts game"
