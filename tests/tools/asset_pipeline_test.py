@@ -247,6 +247,17 @@ class SheetAndFontTest(unittest.TestCase):
         self.assertIn("xadvance=%d " % round(font.advance("0") * 32 / 2048), chars[48])
 
 
+def every_scene_sound():
+    """The sound outputs of every scene folder, loaded as the build loads them."""
+    import glob
+    import build
+    out = {}
+    for folder in sorted(glob.glob(os.path.join(ROOT, "tools", "assets", "src", "*"))):
+        mod = build.load_scene(folder)
+        out.update(getattr(mod, "SOUNDS", {}) if mod else {})
+    return out
+
+
 def shared_scene():
     sys.path.insert(0, os.path.join(ROOT, "tools", "assets", "src", "shared"))
     import importlib.util
@@ -368,11 +379,11 @@ class PackSoundTest(unittest.TestCase):
 
     def test_every_sound_has_its_length_peak_and_level(self):
         sounds = sorted(os.path.join(ROOT, "assets", "sound", f) for f in os.listdir(os.path.join(ROOT, "assets", "sound")))
-        scene = shared_scene()
-        self.assertEqual(sorted("sound/" + os.path.basename(p) for p in sounds), sorted(scene.SOUNDS))
+        made = every_scene_sound()
+        self.assertEqual(sorted("sound/" + os.path.basename(p) for p in sounds), sorted(made))
         rows, faults = self.soundcheck.check(sounds)
         self.assertEqual(faults, [], "\n".join(self.soundcheck.table(rows)))
-        self.assertEqual(len(rows), 25)
+        self.assertEqual(len(rows), len(made))
 
     def test_a_loop_that_jumps_at_its_seam_is_refused(self):
         import math

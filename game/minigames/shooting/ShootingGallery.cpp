@@ -185,6 +185,7 @@ void ShootingGallery::randomShowEnemy() {
     target->setRotation(anchor->getRotation());
     target->setScale(1.0f);
     target->setTag(targetTag(tag));
+    if (tag % 100 != kFlyoverStyle) giveLook(target);
     _layout->addChild(target, anchor->getZOrder());
     switch (tag % 100) {
         case kPathStyle: movePath(target); break;
@@ -194,6 +195,22 @@ void ShootingGallery::randomShowEnemy() {
     }
     QXUtils::playEffect("enemy", false);
     ++_spawnedCount;
+}
+
+void ShootingGallery::giveLook(QXSprite* target) {
+    // The living character is drawn over the picture, which stays the body
+    // that is hit and moved; a look that cannot be read leaves the picture.
+    const std::string& image = target->getSpriteFileName();
+    const std::size_t slash = image.find_last_of('/');
+    const std::string stem = image.substr(slash == std::string::npos ? 0 : slash + 1, image.size() - 4 - (slash + 1));
+    const std::string base = std::string(kLookFolder) + "look_" + stem;
+    QXSkeletonAnimation* look = QXSkeletonAnimation::createWithFile(base + ".json", base + ".atlas", 1.0f);
+    if (!look) return;
+    const eng::Size size = target->getContentSize();
+    look->setPosition({size.width * 0.5f, size.height * 0.5f});
+    look->playAnimation("idle", true, 0);
+    target->addChild(look);
+    target->setOpacity(0);
 }
 
 eng::IntervalAction* ShootingGallery::leaveAction() {

@@ -15,8 +15,9 @@
 //     target count; then the tick stops itself.
 //   - Targets. Pop-ups (EnemySprite) rise 217 points along their anchor's up
 //     axis, wait half a second and sink back; path targets follow the first
-//     curve of their path file; fly-overs dip along one Bezier arc. Each
-//     leaves the stage at its end.
+//     curve of their path file, swaying; fly-overs dip along one Bezier arc,
+//     swaying. Each leaves the stage at its end. Pop-up and path targets show
+//     their picture's living look (a skeleton looping its idle) over it.
 //   - Shots. Every tap on the stage's touch layer turns the gun (and its
 //     carrier) towards the tap, plays the shot and fires a bullet from the
 //     muzzle to the tapped point. A tap on a target also hits it: the target
@@ -65,6 +66,9 @@ public:
     static constexpr const char* kGunJson = "game/shooting/skeleton/sheji.json";
     static constexpr const char* kGunAtlas = "game/shooting/skeleton/sheji.atlas";
     static constexpr const char* kBulletImage = "game/shooting/bullet.png";
+    // Pop-up and path targets show their living look, "look_" + the picture's
+    // file name (look_monster001.json / .atlas), looping "idle" over the picture.
+    static constexpr const char* kLookFolder = "game/shooting/skeleton/";
 
     enum class Outcome { Won, Lost };
 
@@ -119,6 +123,7 @@ private:
     void moveFlyover(QXSprite* target);
     void movePath(QXSprite* target);
     void movePopup(QXSprite* target);
+    void giveLook(QXSprite* target);
     eng::IntervalAction* leaveAction();
     void playBreak(QXSprite* target);
     void targetLeft();

@@ -96,6 +96,12 @@ TEST_F(ShootingGalleryTest, ATargetCarriesItsAnchorsTagPlusAThousandAndABusyAnch
     EXPECT_EQ(target->getZOrder(), anchor->getZOrder());
     EXPECT_EQ(target->getSavedPosition(), anchor->getPosition());
     EXPECT_EQ(effects("enemy"), 1);
+    // The picture is the body that is hit; its living look is drawn over it.
+    ASSERT_EQ(target->getChildren().size(), 1u);
+    auto* look = dynamic_cast<QXSkeletonAnimation*>(target->getChildren()[0]);
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->getPlayingAnimationName(0), "idle");
+    EXPECT_EQ(target->getOpacity(), 0);
     // Its life: 0.3 up, 0.5 wait, 0.3 down = 1.1 s; ticks at 0.4, 0.8 find it still out.
     frames(60);
     EXPECT_EQ(gallery->getSpawnedCount(), 1);

@@ -85,19 +85,56 @@ def stick(cx, top, bottom):
     return D.cel_rrect(cx - 9, top, 18, bottom - top, 6, "brown", sw, highlight=False)
 
 
+class Parts:
+    """A target drawn in named parts, in drawing order. The whole picture is every part in the
+    order drawn; a part alone is what its skeleton slot shows (same 150 x 210 frame)."""
+    SLOTS = ("stick", "arm_l", "arm_r", "back", "body", "top", "lids")
+
+    def __init__(self):
+        self.items = []
+        self.part = "body"
+
+    def append(self, svg):
+        self.items.append((self.part, svg))
+
+    def whole(self):
+        return "".join(svg for part, svg in self.items if part != "lids")
+
+    def only(self, part):
+        return "".join(svg for p, svg in self.items if p == part)
+
+    def names(self):
+        return [k for k in self.SLOTS if any(p == k for p, _svg in self.items)]
+
+
+def lids(g, spots, colour):
+    """Closed eyelids (for the blink): a lid of the skin colour over each eye, a lash line."""
+    g.part = "lids"
+    for cx, cy, rx, ry in spots:
+        g.append(D.ellipse(cx, cy, rx + 1.5, ry + 1.5, colour, D.line(2 * rx, "detail")))
+        g.append(D.path("M%s,%s Q%s,%s %s,%s" % (n(cx - rx * 0.8), n(cy), n(cx), n(cy + ry * 0.6), n(cx + rx * 0.8), n(cy)),
+                        "none", 0, D.stroke_role(D.line(2 * rx, "detail"), "detail")))
+    g.part = "body"
+
+
 def cactus_bandit(variant):
     """Desert targets. 1: a tall saguaro with arms up, a cowboy hat and a bandit's eye mask;
     2: a round barrel cactus in a sombrero with a moustache and a pink flower."""
     sw = D.line(TW)
     dt = D.line(TW, "detail")
-    g = [stick(75, 170, 210)]
+    g = Parts()
+    g.part = "stick"
+    g.append(stick(75, 170, 210))
+    g.part = "body"
     if variant == 1:
         body = D.smooth([(52, 70), (98, 70), (104, 120), (100, 178), (75, 184), (50, 178), (46, 120)])
         # arms raised ("hands up!"), drawn first so the body covers their roots
         for s in (-1, 1):
+            g.part = "arm_l" if s < 0 else "arm_r"
             d = "M%s,132 H%s Q%s,132 %s,118 V84" % (n(75 + s * 20), n(75 + s * 36), n(75 + s * 48), n(75 + s * 48))
             g.append(D.path(d, "none", 0, D.stroke_role(20 + 2 * sw)) +
                      D.path(d, "none", 0, 'stroke="%s" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"' % D.P["green"]))
+        g.part = "body"
         g.append(D.cel_path(body, (46, 70, 58, 114), "green", sw))
         for x in (62, 75, 88):
             g.append(D.path("M%s,128 L%s,176" % (x, x), "none", 0, 'stroke="%s" stroke-width="2" stroke-linecap="round" opacity="0.55"'
@@ -107,11 +144,14 @@ def cactus_bandit(variant):
         g.append(eyes(75, 100, 7, 14))
         g.append(blush(75, 116, 20, 6))
         g.append(smile(75, 118, 11, dt))
+        lids(g, [(61, 100, 7, 8.4), (89, 100, 7, 8.4)], "night")
         # cowboy hat
+        g.part = "top"
         g.append(D.cel_ellipse(75, 66, 46, 10, "brown_dk", sw, highlight=False))
         g.append(D.cel_path("M52,66 Q50,30 66,32 Q75,40 84,32 Q100,30 98,66 Z", (50, 30, 48, 36), "brown", sw))
         g.append(D.rrect(51, 56, 48, 8, 2, "red", 0))
         g.append(D.star(75, 46, 7, "gold", 1.5))
+        g.part = "body"
         g.append(bullseye(75, 158, 13))
     else:
         g.append(D.cel_ellipse(75, 140, 56, 48, "green", sw))
@@ -125,7 +165,9 @@ def cactus_bandit(variant):
         # moustache
         g.append(D.path("M75,148 Q62,140 48,152 Q58,160 75,152 Q92,160 102,152 Q88,140 75,148 Z", "brown_dk", dt))
         g.append(smile(75, 160, 9, dt, tongue=False))
+        lids(g, [(58, 128, 8, 9.6), (92, 128, 8, 9.6)], "green")
         # sombrero with a pink flower
+        g.part = "top"
         g.append(D.cel_ellipse(75, 92, 66, 15, "gold", sw, highlight=False))
         g.append(D.cel_path("M48,92 Q54,40 75,38 Q96,40 102,92 Z", (48, 38, 54, 54), "gold", sw))
         g.append(D.path("M50,82 Q75,76 100,82", "none", 0, 'stroke="%s" stroke-width="6" stroke-linecap="round"' % D.P["red"]))
@@ -133,8 +175,9 @@ def cactus_bandit(variant):
             t = math.radians(a * 72)
             g.append(D.circle(108 + 7 * math.cos(t), 70 + 7 * math.sin(t), 5, "pink", dt))
         g.append(D.circle(108, 70, 4, "yellow", 0))
+        g.part = "body"
         g.append(bullseye(75, 196 - 20, 11))
-    return D.doc(TW, TH, "".join(g))
+    return g
 
 
 def fish(variant):
@@ -142,11 +185,16 @@ def fish(variant):
     2: a blue puffer with spots and a curly fin."""
     sw = D.line(TW)
     dt = D.line(TW, "detail")
-    g = [stick(75, 170, 210)]
+    g = Parts()
+    g.part = "stick"
+    g.append(stick(75, 170, 210))
     body_c, fin_c = ("orange", "orange_dk") if variant == 1 else ("blue", "blue_dk")
     # tail (left), fins
+    g.part = "arm_l"
     g.append(D.cel_path("M44,100 L10,70 Q22,112 10,154 L44,126 Z", (10, 70, 34, 84), fin_c, sw, highlight=False))
+    g.part = "back"
     g.append(D.cel_path("M60,62 Q80,24 108,44 Q98,58 100,70 Z", (60, 28, 48, 42), fin_c, sw, highlight=False))
+    g.part = "body"
     g.append(D.cel_ellipse(80, 112, 56, 54, body_c, sw))
     if variant == 1:
         for x, rx in ((60, 10), (94, 9)):
@@ -156,7 +204,6 @@ def fish(variant):
         for x, y in ((52, 96), (62, 136), (96, 146), (48, 118), (84, 78)):
             g.append(D.circle(x, y, 5, "blue_lt", 0))
         g.append(D.path("M62,150 q6,14 -4,20 q-10,-4 -2,-10", "none", 0, D.stroke_role(dt, "detail")))
-    g.append(eyes(100, 102, 9, 0.1, look=1) if False else "")
     # one big eye each side of the nose, a happy "o" mouth with bubbles
     g.append(D.ellipse(106, 98, 13, 15, "white", dt))
     g.append(D.ellipse(110, 101, 7, 9, "outline"))
@@ -166,10 +213,12 @@ def fish(variant):
     g.append(D.circle(85, 97, 2.4, "white"))
     g.append(D.ellipse(122, 124, 7, 8, "red", dt))
     g.append(D.ellipse(98, 122, 7, 4.5, "pink", 0, 'opacity="0.8"'))
+    g.append(bullseye(66, 128, 11))
+    lids(g, [(106, 98, 13, 15), (84, 98, 10, 12)], body_c)
+    g.part = "top"
     for x, y, r in ((138, 96, 6), (140, 72, 4.5), (132, 54, 3.5)):
         g.append(D.circle(x, y, r, "blue_lt", 1.6, 'fill-opacity="0.6"'))
-    g.append(bullseye(66, 128, 11))
-    return D.doc(TW, TH, "".join(g))
+    return g
 
 
 def alien(variant):
@@ -177,39 +226,49 @@ def alien(variant):
     alien with two eyes on stalks and a tiny bubble helmet reflection."""
     sw = D.line(TW)
     dt = D.line(TW, "detail")
-    g = [stick(75, 172, 210)]
+    g = Parts()
+    g.part = "stick"
+    g.append(stick(75, 172, 210))
+    g.part = "body"
     skin, dark = ("green", "green_dk") if variant == 2 else ("purple_lt", "purple")
     # body and little arms waving
     g.append(D.cel_path(D.smooth([(50, 130), (100, 130), (108, 176), (75, 184), (42, 176)]), (42, 130, 66, 54), dark, sw))
     for s in (-1, 1):
+        g.part = "arm_l" if s < 0 else "arm_r"
         g.append(D.path("M%s,150 Q%s,132 %s,118" % (75 + s * 28, 75 + s * 48, 75 + s * 54), "none", 0, D.stroke_role(sw * 2.4)))
         g.append(D.path("M%s,150 Q%s,132 %s,118" % (75 + s * 28, 75 + s * 48, 75 + s * 54), "none", 0,
                         'stroke="%s" stroke-width="%s" stroke-linecap="round"' % (D.c(dark), n(sw * 1.3))))
         g.append(D.circle(75 + s * 55, 115, 7, skin, dt))
+    g.part = "body"
     if variant == 2:
+        g.part = "back"
         for s in (-1, 1):
             g.append(D.path("M%s,62 Q%s,38 %s,26" % (75 + s * 14, 75 + s * 30, 75 + s * 22), "none", 0, D.stroke_role(dt * 1.5)))
             g.append(D.star(75 + s * 22, 24, 8, "yellow", 1.6))
+        g.part = "body"
         g.append(D.cel_ellipse(75, 98, 44, 42, skin, sw))
         g.append(D.ellipse(75, 92, 20, 22, "white", dt))
         g.append(D.ellipse(78, 96, 11, 13, "outline"))
         g.append(D.circle(73, 89, 4.5, "white"))
         g.append(blush(75, 112, 28, 6))
         g.append(smile(75, 118, 10, dt))
+        lids(g, [(75, 92, 20, 22)], skin)
     else:
+        g.part = "back"
         for s in (-1, 1):
             g.append(D.path("M%s,70 L%s,42" % (75 + s * 16, 75 + s * 22), "none", 0, D.stroke_role(dt * 1.6)))
             g.append(D.circle(75 + s * 22, 36, 13, "white", dt))
             g.append(D.circle(75 + s * 22 + 2, 38, 7, "outline"))
             g.append(D.circle(75 + s * 22 - 1, 34, 2.6, "white"))
+        lids(g, [(53, 36, 13, 13), (97, 36, 13, 13)], skin)
+        g.part = "body"
         g.append(D.cel_ellipse(75, 102, 44, 38, skin, sw))
-        g.append(D.circle(75, 100, 40, "none", 0, 'stroke="white" stroke-width="2" opacity="0"'))
         g.append(blush(75, 106, 26, 6))
         g.append(D.path("M60,112 Q75,128 90,112 Z", "night", dt))
         g.append(D.path("M66,118 Q75,124 84,118", "none", 0, 'stroke="%s" stroke-width="3" stroke-linecap="round"' % D.P["pink"]))
         g.append(D.circle(60, 88, 3, dark, 0) + D.circle(92, 90, 2.5, dark, 0))
     g.append(bullseye(75, 160, 11))
-    return D.doc(TW, TH, "".join(g))
+    return g
 
 
 SAUCER_W, SAUCER_H = 180, 100
@@ -246,7 +305,7 @@ def saucer():
     return D.doc(SAUCER_W, SAUCER_H, left + right + dome)
 
 
-TARGETS = {
+LOOKS = {  # picture -> its parts
     "game/shooting/desert/monster001.png": lambda: cactus_bandit(1),
     "game/shooting/desert/monster002.png": lambda: cactus_bandit(2),
     "game/shooting/ocean/monster01.png": lambda: fish(1),
@@ -254,7 +313,19 @@ TARGETS = {
     "game/shooting/outerSpace/monster0002.png": lambda: alien(2),
     "game/shooting/outerSpace/monster0003.png": lambda: alien(3),
 }
+TARGETS = {path: (lambda fn=fn: D.doc(TW, TH, fn().whole())) for path, fn in LOOKS.items()}
 ART.update(TARGETS)
+
+
+def look_name(path):
+    """The skeleton of a target's look: "look_" and the picture's file name ("look_monster001")."""
+    return "look_" + path.rsplit("/", 1)[-1][:-4]
+
+
+# The living targets: each picture's parts as regions of its look skeleton (skeletons/look_*.skel).
+for _path, _fn in LOOKS.items():
+    REGIONS[look_name(_path)] = {part: (lambda fn=_fn, part=part: D.doc(TW, TH, fn().only(part)))
+                                 for part in Parts.SLOTS}
 ART["game/shooting/outerSpace/monster0001.png"] = saucer
 
 
