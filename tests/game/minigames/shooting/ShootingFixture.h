@@ -72,6 +72,21 @@ protected:
         return gallery.get();
     }
 
+    // The level as the shipped table has it (assets/synthetic/shooting.csv).
+    ShootingGallery* openShippedLevel(int level) {
+        eng::RefPtr<ShootingConfig> table(ShootingConfig::create());
+        ShootingModel* model = table ? table->getGradeConfig(level) : nullptr;
+        layout = QXLayerJson::create(ShootingTheme::forLevel(level).layoutFile);
+        gallery = ShootingGallery::create(level, model, layout, scene);
+        if (!gallery) return nullptr;
+        gallery->onLevelEnd = [this](ShootingGallery::Outcome o) {
+            outcome = o;
+            ++endings;
+        };
+        scene->addChild(layout);
+        return gallery.get();
+    }
+
     int effects(const std::string& key) const {
         int n = 0;
         for (const auto& r : audio->records())
