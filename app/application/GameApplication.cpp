@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/scenes/Middle.h"
 #include "app/scenes/Splash.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
+#include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
 #include "host/QXUtils.h"
 
@@ -35,6 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const eng::Size visible = director.getVisibleSize();
     setScreenScaleFromVisibleSize(visible.width, visible.height);
     director.setAnimationInterval(1.0 / 60.0);
+    // The games leave for the hub through the loading scene.
+    PBase::setLoadingSceneFactory(&Middle::scene);
     eng::Scene* first = Splash::scene();
     if (!first) return false;
     director.runWithScene(first);
