@@ -44,6 +44,7 @@ declare -A may_use=(
   [widgets]="engine host framework"
   [layouts]="engine host framework widgets"
   [game/common]="engine host framework widgets layouts"
+  [game/hub]="engine host framework widgets layouts game/common game/config"
   [game]="engine host framework widgets layouts game/common game"
   [app]="engine platform host framework widgets layouts game"
   [tools]="engine platform host framework widgets layouts game"

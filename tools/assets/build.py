@@ -10,6 +10,7 @@ Every scene source folder under src/ is read the same way:
   sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
   scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
   scene.py TILES     pictures larger than one texture, cut into tiles a layout's Tiles uses
+  skelsets/NAME/     skeletons (*.skel) sharing their atlas pages (the file `page` names them)
   tables/*.csv       level tables, copied to assets/synthetic/ after a format check
 
 Every picture is rendered at each content scale (util.SCALES): NAME.png at the design size and
@@ -148,6 +149,32 @@ def scene_jobs(folder, assets):
         jobs.append(Job("skeleton", name, key,
                         lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art,
                                                                                        SCALES, page_cap=MAX_PIXELS)))
+
+    # Skeleton sets: skelsets/NAME/*.skel drawn from shared pages (skelsets/NAME/page names
+    # them), so a scene that shows them all binds one texture; regions from REGIONS[NAME].
+    for d in sorted(glob.glob(os.path.join(folder, "skelsets", "*", "page"))):
+        set_dir = os.path.dirname(d)
+        name = os.path.basename(set_dir)
+
+        def set_art(r, name=name, set_dir=set_dir):
+            f = os.path.join(set_dir, r + ".svg")
+            if os.path.exists(f):
+                return read(f).decode("utf-8")
+            if r in regions.get(name, {}):
+                return regions[name][r]()
+            raise BuildError("skeleton set %s: no picture for region %s (%s or a recipe)" % (name, r, f))
+
+        def set_texts(set_dir=set_dir):
+            return [(read(p).decode("utf-8"), p) for p in sorted(glob.glob(os.path.join(set_dir, "*.skel")))]
+
+        def set_key(d=d, set_texts=set_texts, set_art=set_art):
+            texts = set_texts()
+            regs = [r for t, p in texts for r in skeleton.parse(t, p).regions]
+            return b"trim:" + read(d) + b"".join(t.encode() for t, _p in texts) + b"".join(set_art(r).encode() for r in regs)
+
+        jobs.append(Job("skeleton", name, set_key,
+                        lambda d=d, set_texts=set_texts, set_art=set_art: skeleton.compile_skeleton_set(
+                            set_texts(), read(d).decode("utf-8").strip(), set_art, SCALES, trim=True, page_cap=MAX_PIXELS)))
 
     for out, recipe in sorted(getattr(mod, "RIGS", {}).items()):
         jobs.append(Job("skeleton", out, lambda recipe=recipe: recipe.describe().encode(),
