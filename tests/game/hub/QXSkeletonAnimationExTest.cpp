@@ -122,7 +122,7 @@ TEST_F(QXSkeletonAnimationExTest, AllStarsOfTheFirstEightGamesAreReportedOnceInT
     stars->playStarAni(GAME_SHOOTING, 5, true, layer);
     seconds(3.0f);
     EXPECT_EQ(stored(GAME_SHOOTING), 5);
-    EXPECT_TRUE(hostRequests(QXSkeletonAnimationEx::kAllStarsHostAction).empty());
+    EXPECT_EQ(hostRequests(QXSkeletonAnimationEx::kAllStarsHostAction).size(), 1u);  // still the first one
     EXPECT_TRUE(eng::UserDefaults::instance().getBool(QXSkeletonAnimationEx::kAllStarsFlagKey, false));
 }
 
