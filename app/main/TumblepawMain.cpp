@@ -1,6 +1,7 @@
 // The program `tumblepaw`: the window shell, or the headless one with
 // --headless, running the application object.
 #include "platform/desktop/DesktopShell.h"
+#include "app/main/GameCommands.h"
 #include "app/main/HostedApplication.h"
 #include "app/main/LayoutNodeLookup.h"
 #include "app/samples/FrameworkDemoApplication.h"
@@ -28,12 +29,14 @@ int main(int argc, char** argv) {
         std::puts("script commands (one a line, '#' starts a comment, design points):");
         platform::CommandTable table;
         platform::addStandardCommands(table);
+        tpapp::addGameCommands(table);
         for (const std::string& name : table.names()) {
             std::printf("    %s\n", platform::CommandTable::usage(*table.find(name)).c_str());
         }
         return 0;
     }
     platform::ShellSetup setup;
+    setup.addCommands = tpapp::addGameCommands;
     tpapp::DesktopHostJournal journal;
     setup.hostJournal = &journal;
     tpapp::LayoutNodeLookup layoutKeys;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/samples/ButtonsPage.h"
+#include "app/samples/CoinsPage.h"
 #include "app/samples/DraggingPage.h"
 #include "app/samples/EveningPage.h"
 #include "app/samples/LabelsPage.h"
@@ -38,6 +39,8 @@ const std::vector<SamplePage>& samplePages() {
          [](unsigned) -> eng::Node* { return SkeletonPage::create(); }},
         {"layout", "Layouts from the pack",
          [](unsigned) -> eng::Node* { return LayoutPage::create(); }},
+        {"coins", "Coins: the purse, its counter and flying rewards",
+         [](unsigned) -> eng::Node* { return CoinsPage::create(); }},
     };
     return pages;
 }

@@ -20,6 +20,15 @@ struct SamplePage {
 
 const std::vector<SamplePage>& samplePages();
 
+// A page whose controls scripts reach by key (tap-key, expect-node), through
+// SamplesNodeLookup.
+class SamplePageKeys {
+public:
+    virtual ~SamplePageKeys() = default;
+    // Null for a key the page does not know.
+    virtual eng::Node* nodeForKey(std::string_view key) const = 0;
+};
+
 // The index of the page called `name`, or of the page numbered `name`
 // (1 is the first); -1 when there is none. An empty name is the first page.
 int findSamplePage(std::string_view name);

@@ -1,6 +1,7 @@
 // Script keys of the samples catalogue: "samples-previous" and "samples-next"
-// name its two buttons; any other key goes to the lookup behind it (the
-// layouts' keys), so the layout page's widgets answer too.
+// name its two buttons; a page with keys of its own (SamplePageKeys) answers
+// next; any other key goes to the lookup behind it (the layouts' keys), so
+// the layout page's widgets answer too.
 #pragma once
 
 #include "platform/runner/RunnerTarget.h"

@@ -152,6 +152,7 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
         if (!options.script.empty()) {
             CommandTable table;
             addStandardCommands(table);
+            if (setup.addCommands) setup.addCommands(table);
             ScriptRunner runner(target, table, {options.script, options.outDir});
             if (!runner.load(scriptText)) {
                 std::fprintf(stderr, "tumblepaw: the script has %zu problem(s); nothing was run\n",

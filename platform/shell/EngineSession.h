@@ -34,6 +34,7 @@ namespace platform {
 
 class NodeLookup;
 class HostJournal;
+class CommandTable;
 
 // What main() hands a shell: how to make the application object, and the
 // optional services the application layers offer the script runner.
@@ -41,6 +42,9 @@ struct ShellSetup {
     std::function<std::unique_ptr<eng::Application>(const ProgramOptions&)> makeApplication;
     NodeLookup* nodeLookup = nullptr;    // layout keys (tap-key, expect-node)
     HostJournal* hostJournal = nullptr;  // host actions (expect-host)
+    // The program's own script commands, added after the standard ones
+    // (expect-gold); may replace a standard command of the same name.
+    std::function<void(CommandTable&)> addCommands;
 };
 
 // Points FileUtils at the asset and writable folders of the options (or the

@@ -292,6 +292,7 @@ TEST(AssetChecker, BrokenSharedEntriesOfTheRealPackAreErrors) {
         std::function<void(const fs::path&)> change;
         const char* path;
         const char* message;
+        const char* scene = "shared";  // the manifest scene that lists the entry
     };
     auto edit = [](const fs::path& file, const std::string& after, const std::string& from, const std::string& to) {
         std::ifstream in(file, std::ios::binary);
@@ -313,7 +314,7 @@ TEST(AssetChecker, BrokenSharedEntriesOfTheRealPackAreErrors) {
          [&](const fs::path& d) { edit(d / "game/common/gamePopup_start.json", "", "\"frame001_01\"", "\"frame001_1\""); },
          "game/common/gamePopup_start.json", "missing key 'frame001_01'"},
         {"coin counter key", [&](const fs::path& d) { edit(d / "game/common/map_10.json", "", "\"number\"", "\"numbers\""); },
-         "game/common/map_10.json", "missing key 'number'"},
+         "game/common/map_10.json", "missing key 'number'", "coins"},
         {"loading layer hidden",
          [&](const fs::path& d) {
              edit(d / "game/common/loading.json", "\"layer_003\"", "\"visible\": true", "\"visible\": false");
@@ -341,7 +342,7 @@ TEST(AssetChecker, BrokenSharedEntriesOfTheRealPackAreErrors) {
         CheckReport r = tptool::checkAssets(m, dir.string());
         bool found = false;
         for (const auto& f : r.findings)
-            found |= !f.pending && f.scene == "shared" && f.path == c.path && f.message.find(c.message) != std::string::npos;
+            found |= !f.pending && f.scene == c.scene && f.path == c.path && f.message.find(c.message) != std::string::npos;
         EXPECT_TRUE(found) << c.name << ": expected " << c.path << ": " << c.message << "\ngot:\n" << describe(r);
         EXPECT_TRUE(r.failed()) << c.name;
     }

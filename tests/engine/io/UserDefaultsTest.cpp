@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "tests/engine/io/KillWhileWriting.h"
 #include "tests/engine/io/TempFolder.h"
 
 namespace eng {
@@ -427,21 +429,14 @@ TEST_F(UserDefaultsTest, UnusableLocationRunsInMemory) {
 // open cleanly and hold one complete round: all keys from the same flush.
 TEST_F(UserDefaultsTest, KillAtAnyMomentLeavesOldOrNewValues) {
     constexpr int kKeys = 6;
-    std::mt19937 random(std::random_device{}());
     int lastRound = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            setStderrLogLevel(LogLevel::Error);
+    tp::testing::killAtRandomMoments(
+        6, 60000,
+        [&](const std::function<void()>& ready) {
             UserDefaults store;
             store.open(storePath());
             int round = store.getInt("round", 0);
-            char byte = 1;
-            if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
+            ready();
             for (;;) {
                 ++round;
                 for (int k = 0; k < kKeys; ++k) store.setInt("key" + std::to_string(k), round);
@@ -450,31 +445,22 @@ TEST_F(UserDefaultsTest, KillAtAnyMomentLeavesOldOrNewValues) {
                 store.setInt("round", round);
                 store.flush();
             }
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own";
-
-        LogCapture log;
-        UserDefaults store;
-        ASSERT_TRUE(store.open(storePath())) << log.text();
-        EXPECT_TRUE(filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-").empty());
-        int round = store.getInt("round", 0);
-        EXPECT_GE(round, lastRound) << "a flushed round was lost";
-        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.getInt("key" + std::to_string(k), 0), round) << k;
-        if (round > 0) {
-            EXPECT_EQ(store.getString("text"), "round " + std::to_string(round));
-            EXPECT_EQ(store.getDouble("double"), round + 0.5);
-        }
-        lastRound = round;
-        store.close();
-    }
+        },
+        [&](int) {
+            LogCapture log;
+            UserDefaults store;
+            ASSERT_TRUE(store.open(storePath())) << log.text();
+            EXPECT_TRUE(filesStartingWith(folder(), std::string(UserDefaults::kFileName) + ".corrupt-").empty());
+            int round = store.getInt("round", 0);
+            EXPECT_GE(round, lastRound) << "a flushed round was lost";
+            for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store.getInt("key" + std::to_string(k), 0), round) << k;
+            if (round > 0) {
+                EXPECT_EQ(store.getString("text"), "round " + std::to_string(round));
+                EXPECT_EQ(store.getDouble("double"), round + 0.5);
+            }
+            lastRound = round;
+            store.close();
+        });
     EXPECT_GT(lastRound, 0) << "the writer never completed a flush";
 }
 

@@ -1,5 +1,5 @@
 """Shared assets: framework pictures, toolbar and menu buttons, the curtain and loading
-pictures, the coin display, the pop-ups of the mini-game frame, the clock, the countdown
+pictures, the pop-ups of the mini-game frame, the clock, the countdown
 skeleton, fonts, the shared sound effects, the nine music loops and the level tables."""
 import math
 
@@ -200,10 +200,8 @@ for _i, (_animal, _bg, _balloon) in enumerate(_LOADING, 1):
     ART["game/common/loading/loading%03d.png" % _i] = _loading
 
 
-# ------------------------------------------------------------------ coins, stars, counters
+# ------------------------------------------------------------------ stars, trophies, tickets
 
-ART["game/common/gold.png"] = lambda: D.doc(48, 48, D.coin(24, 24, 21))
-ART["game/common/coin_icon.png"] = lambda: D.doc(56, 56, D.coin(28, 28, 25))
 ART["game/common/star_big.png"] = lambda: D.doc(160, 160, D.star(80, 84, 74, "yellow", 8))
 # The small star is drawn at its size, not star_big scaled down (a scaled-down outline aliases).
 ART["game/common/star_small.png"] = lambda: D.doc(64, 64, D.star(32, 34, 28, "yellow", 4))
@@ -259,11 +257,6 @@ def _ticket():
     return D.doc(120, 80, D.cel_path(d, (8, 14, 104, 52), "red_lt", D.line(60)) +
                  D.path("M84,18 V62", "none", 0, 'stroke="%s" stroke-width="3" stroke-dasharray="4 5"' % D.P["outline"]) +
                  D.star(46, 40, 15, "yellow", 3))
-
-
-@art("game/common/counter_bg.png")
-def _counter():
-    return D.doc(230, 70, D.rrect(12, 8, 214, 56, 28, "night", 5) + D.rrect(20, 14, 198, 16, 8, "white", 0, 'opacity="0.15"'))
 
 
 # ------------------------------------------------------------------ pop-up cards
@@ -538,11 +531,6 @@ PLISTS["fonts/fonts.plist"] = {"fonts": {
 
 # effects, the cat and the nine music loops: see sfx.py
 SOUNDS = dict(_FX)
-
-
-@art("game/common/timer_bg.png")
-def _timer_bg():
-    return D.doc(100, 26, D.rrect(3, 3, 94, 20, 10, "night", 3))
 
 
 # A bitmap font for big numbers and short words (no layout needs one yet; scenes that use
