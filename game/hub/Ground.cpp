@@ -20,7 +20,7 @@
 #include "framework/skeleton/QXSkeletonAnimation.h"
 #include "game/common/Common.h"
 #include "game/hub/HubPopup.h"
-#include "game/hub/HubPurse.h"
+#include "game/gold/Gold.h"
 #include "game/hub/QXSkeletonAnimationEx.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJsonEx.h"
@@ -131,6 +131,8 @@ bool Ground::init() {
     if (!QXLayer::init()) return false;
     QXUtils::randomSeed(static_cast<long>(QXUtils::millisecond()));
     initSceneJson();
+    coinDisplay = Gold::create();
+    if (coinDisplay) addChild(coinDisplay, kCoinDisplayZ);
     initClickEvent();
     initSkeleton();
     onPlayStartAni();
@@ -273,7 +275,7 @@ void Ground::onEnterTransitionDidFinish() {
             eng::MoveTo::create(0.5f, {win.width + 850.0f, win.height * 0.5f}),
             eng::CallFunc::create([this] {
                 setMapEnabled(true);
-                HubPurse::payPendingReward();
+                if (coinDisplay) coinDisplay->playAddGoldAni(map);
                 if (curtain) curtain->removeAllChildren();
             }),
         }));
@@ -465,7 +467,7 @@ void Ground::onClickPopPrompt(eng::Node* node, void*) {
         return;
     }
     if (tag != 2) return;
-    if (HubPurse::getTotalGold() < getIntoSceneAdmission()) {
+    if (Gold::getTotalGold() < getIntoSceneAdmission()) {
         popPrompt->close(false);
         setMapEnabled(true);
         QXUtils::showMessage(kNotEnoughCoins);
@@ -473,7 +475,7 @@ void Ground::onClickPopPrompt(eng::Node* node, void*) {
     }
     base->setEnabled(false, true);
     setMapEnabled(false);
-    HubPurse::subGold(admission);
+    Gold::subGold(admission);
     loadingLayerNo = 1 + static_cast<int>(QXUtils::randomInt(6));
     ConfigManager::sharedConfigManager()->loadingLayerNo = loadingLayerNo;
     putLoadingPictureOnCurtain(loadingLayerNo);

@@ -43,6 +43,7 @@ class QXLayerJson;
 class QXLayerJsonEx;
 class QXSkeletonAnimation;
 class QXSkeletonAnimationEx;
+class Gold;
 class HubPopup;
 
 class Ground : public QXLayer {
@@ -134,6 +135,7 @@ public:
     // ---- for the program's scripts and tests ----
     QXLayerJsonEx* getMap() const { return map; }
     eng::Sprite* getCurtain() const { return curtain; }
+    Gold* getCoinDisplay() const { return coinDisplay; }
     HubPopup* getPopPrompt() const { return popPrompt.get(); }
     QXLayerJson* getPopPromptLayout() const { return popPromptLayout; }
     eng::ParticleSystem* getFireworks() const { return fireworks.get(); }
@@ -152,6 +154,7 @@ private:
 
     QXLayerJsonEx* map = nullptr;  // a child
     eng::Sprite* curtain = nullptr;  // a child
+    Gold* coinDisplay = nullptr;  // a child
     QXLayerJson* loadingLayout = nullptr;  // a child, hidden
     std::vector<std::pair<std::string, QXSkeletonAnimation*>> facilitySkeletons;  // children of the map
     std::vector<QXSkeletonAnimationEx*> starSkeletons;  // children of the map

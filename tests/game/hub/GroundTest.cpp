@@ -10,10 +10,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/text/Label.h"
+#include "framework/QXSprite.h"
 #include "framework/skeleton/QXSkeletonAnimation.h"
 #include "game/hub/Ground.h"
 #include "game/hub/HubPopup.h"
-#include "game/hub/HubPurse.h"
+#include "game/gold/Gold.h"
 #include "game/hub/QXSkeletonAnimationEx.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJsonEx.h"
@@ -72,7 +73,7 @@ protected:
         touch(TouchPhase::Ended, 0, to.x, to.y);
     }
     static void setGold(int coins) {
-        eng::UserDefaults::instance().setInt(HubPurse::kGoldKey, coins);
+        eng::UserDefaults::instance().setInt(Gold::kGoldKey, coins);
         eng::UserDefaults::instance().flush();
     }
     static void registerGame(GAME_TYPE type) {
@@ -159,7 +160,7 @@ TEST_F(GroundTest, ThePhotoBoothWithFourteenCoinsSaysSoAndTakesNothing) {
     tapPopup("ok");
     ASSERT_EQ(hostRequests(kActionShowMessage).size(), 1u);
     EXPECT_EQ(hostRequests(kActionShowMessage)[0].argument, Ground::kNotEnoughCoins);
-    EXPECT_EQ(HubPurse::getTotalGold(), 14);
+    EXPECT_EQ(Gold::getTotalGold(), 14);
     EXPECT_FALSE(hub->getPopPrompt()->isShowing());
     EXPECT_TRUE(hub->getMap()->isEnabled());
     seconds(2.0f);
@@ -183,12 +184,12 @@ TEST_F(GroundTest, PayingTheAdmissionClosesTheCurtainAndGoesToTheLoadingScene) {
     EXPECT_FALSE(hub->getMap()->isEnabled());
     seconds(0.1f);
     EXPECT_TRUE(hub->getMap()->isEnabled());
-    EXPECT_EQ(HubPurse::getTotalGold(), 150);
+    EXPECT_EQ(Gold::getTotalGold(), 150);
 
     tapKey("facilities009");
     seconds(0.5f);
     tapPopup("ok");
-    EXPECT_EQ(HubPurse::getTotalGold(), 150 - admission);
+    EXPECT_EQ(Gold::getTotalGold(), 150 - admission);
     EXPECT_EQ(config->getGameAdmission(), admission);
     EXPECT_GE(hub->getLoadingLayerNo(), 1);
     EXPECT_LE(hub->getLoadingLayerNo(), 6);
@@ -215,13 +216,13 @@ TEST_F(GroundTest, AFacilityWhoseGameIsNotBuiltShowsComingSoonAndChargesNothing)
     seconds(0.5f);
     tapPopup("ok");
     seconds(2.0f);
-    EXPECT_EQ(HubPurse::getTotalGold(), 150);
+    EXPECT_EQ(Gold::getTotalGold(), 150);
     EXPECT_EQ(loadings, 0);
     EXPECT_TRUE(hub->getMap()->isEnabled());
 }
 
-TEST_F(GroundTest, BackFromAGameTheCurtainOpensAndThePendingRewardIsPaid) {
-    setGold(100);
+TEST_F(GroundTest, BackFromAGameTheRewardOfTwentyFliesInAsFourCoinsAndSevenSteps) {
+    setGold(150);  // at the cap: no refill joins in
     config->setJumpType(JUMP_GAME_TO_HUB);
     config->setGameType(GAME_MOLE_ATTACK);
     config->setGameRewardOnce(20);
@@ -232,7 +233,18 @@ TEST_F(GroundTest, BackFromAGameTheCurtainOpensAndThePendingRewardIsPaid) {
     seconds(0.5f);
     EXPECT_EQ(hub->getCurtain()->getPosition().x, 1024 + 850);
     EXPECT_TRUE(hub->getMap()->isEnabled());
-    EXPECT_EQ(HubPurse::getTotalGold(), 120);
+    // Four coins leave the mole stall's marker for the counter.
+    int coins = 0;
+    for (eng::Node* child : hub->getCoinDisplay()->getSceneJson()->getChildren()) {
+        auto* sprite = dynamic_cast<QXSprite*>(child);
+        if (sprite && sprite->getSpriteFileName() == Gold::kFlyingCoinFile) ++coins;
+    }
+    EXPECT_EQ(coins, 4);
+    EXPECT_EQ(Gold::getTotalGold(), 150);
+    seconds(2.0f);
+    EXPECT_EQ(hub->getCoinDisplay()->getRewardStep(), 7);
+    EXPECT_EQ(Gold::getTotalGold(), 170);
+    EXPECT_EQ(effectsPlayed("sound/coin.wav"), 7);
     EXPECT_EQ(config->getGameRewardOnce(), 0);
 }
 
