@@ -14,9 +14,18 @@ MAP_W, MAP_H = 2800, 1600
 
 # Facility centres (layout coordinates) and the door: four columns, three rows.
 SPOTS = {
-    "door": (250, 1075), "facilities001": (640, 1075), "facilities002": (1030, 1075), "facilities006": (1420, 1075),
-    "facilities003": (250, 700), "facilities004": (640, 700), "facilities005": (1030, 700), "facilities007": (1420, 700),
-    "facilities008": (250, 330), "facilities009": (640, 330), "facilities010": (1030, 330), "facilities011": (1420, 330),
+    'door': (250, 1030),
+    'facilities001': (625, 1030),
+    'facilities002': (965, 1030),
+    'facilities006': (1300, 1030),
+    'facilities003': (250, 660),
+    'facilities004': (640, 660),
+    'facilities005': (1030, 660),
+    'facilities007': (1420, 660),
+    'facilities008': (250, 290),
+    'facilities009': (640, 290),
+    'facilities010': (1030, 290),
+    'facilities011': (1420, 290),
 }
 
 
@@ -96,7 +105,7 @@ def map_picture():
     # Paths: a sand road along each row and between the columns, plazas under the facilities.
     road = 'stroke="%s" stroke-width="%d" stroke-linecap="round" stroke-linejoin="round" fill="none"'
     lanes = []
-    for y in (1075, 700, 330):
+    for y in (1030, 660, 290):
         lanes.append("M120,%s C700,%s 1300,%s 2700,%s" % (Y(y - 120), Y(y - 150), Y(y - 100), Y(y - 140)))
     for x in (445, 835, 1225, 1650):
         lanes.append("M%s,%s C%s,%s %s,%s %s,%s" % (x, Y(1540), x - 30, Y(1100), x + 30, Y(600), x, Y(60)))
@@ -119,14 +128,15 @@ def map_picture():
     g.append(_fence(1960, 2560, Y(200)))
     # Trees and bushes between the plazas and round the edges.
     spots = [(120, 1430), (470, 1460), (860, 1450), (1230, 1470), (1640, 1440), (1800, 1200), (1850, 980), (1760, 520),
-             (1880, 300), (2580, 1450), (2650, 800), (2600, 150), (2150, 1450), (120, 520), (120, 150), (460, 120),
-             (1230, 120), (860, 110), (1640, 130), (2100, 820), (2450, 700), (2020, 1320)]
+             (1880, 300), (2580, 1450), (2650, 800), (2600, 150), (2150, 1450), (2100, 820), (2450, 700), (2020, 1320),
+             (1780, 80), (2300, 60)]
     for i, (x, y) in enumerate(spots):
         g.append(_tree(x, Y(y), 70 + (i % 3) * 14, i))
-    for i, (x, y) in enumerate([(445, 900), (835, 520), (1225, 900), (445, 520), (1650, 1250), (2400, 1000), (2000, 560)]):
+    for i, (x, y) in enumerate([(445, 900), (835, 520), (1225, 900), (445, 520), (1650, 1250), (2400, 1000), (2000, 560),
+                                 (445, 60), (835, 60), (1225, 60), (60, 560), (60, 180)]):
         g.append(_bush(x, Y(y), 40, i))
     # Strings of lights over the roads.
-    for y in (1075, 700, 330):
+    for y in (1030, 660, 290):
         g.append(_lights(330, Y(y - 210), 930, Y(y - 215), 9))
         g.append(_lights(1110, Y(y - 210), 1580, Y(y - 205), 7))
     g.append(_lights(1750, Y(1080), 2550, Y(1100), 11))
@@ -522,7 +532,7 @@ def star_plate():
 
 
 def star_off():
-    return d.star(0, 0, 20, "cream_dk", 3)
+    return d.star(0, 0, 19, "grey_fur", 3)
 
 
 def star_on():
