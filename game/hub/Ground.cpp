@@ -123,9 +123,7 @@ Ground* Ground::create() {
     return layer;
 }
 
-Ground::~Ground() {
-    if (popPrompt) popPrompt->removeFromParent();
-}
+Ground::~Ground() = default;
 
 bool Ground::init() {
     if (!QXLayer::init()) return false;
