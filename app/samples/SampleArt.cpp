@@ -4,6 +4,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/core/Director.h"
 #include "engine/render/nodes/LayerColor.h"
+#include "engine/render/nodes/Sprite.h"
 #include "engine/render/text/Label.h"
 
 #include <algorithm>
@@ -58,6 +59,24 @@ eng::Texture2D* starTexture(int radius, int points, eng::Color3B colour) {
     });
 }
 
+eng::Texture2D* pillTexture(int width, int height, eng::Color3B colour) {
+    const float r = height * 0.5f;
+    const float left = r, right = std::max(r, width - r);
+    return paint(width, height, colour, [r, left, right](float x, float y) {
+        const float cx = std::clamp(x, left, right);
+        return r - std::hypot(x - cx, y - r);
+    });
+}
+
+eng::Texture2D* ellipseTexture(int width, int height, eng::Color3B colour) {
+    const float a = width * 0.5f, b = height * 0.5f;
+    return paint(width, height, colour, [a, b](float x, float y) {
+        const float dx = (x - a) / a, dy = (y - b) / b;
+        // Distance to the rim, roughly in pixels along the shorter axis.
+        return (1.0f - std::sqrt(dx * dx + dy * dy)) * std::min(a, b);
+    });
+}
+
 eng::Texture2D* gradientTexture(int height, eng::Color3B top, eng::Color3B bottom) {
     std::vector<uint8_t> pixels(static_cast<std::size_t>(height) * 4 * 4);
     for (int y = 0; y < height; ++y) {
@@ -80,6 +99,29 @@ void addBackdrop(eng::Node* page, eng::Color3B top, eng::Color3B bottom) {
         backdrop->setContentSize(win);
         page->addChild(backdrop, -10);
     }
+}
+
+void addFairground(eng::Node* page) {
+    addBackdrop(page, {110, 190, 250}, {200, 236, 255});
+    auto place = [page](eng::Texture2D* texture, float x, float y, float scale, uint8_t opacity, int z) {
+        if (!texture) return;
+        if (eng::Sprite* sprite = eng::Sprite::createWithTexture(texture)) {
+            sprite->setPosition(x, y);
+            sprite->setScale(scale);
+            sprite->setOpacity(opacity);
+            page->addChild(sprite, z);
+        }
+    };
+    place(starTexture(50, 12, {255, 214, 70}), 955, 655, 1.0f, 255, -9);
+    place(discTexture(31, {255, 238, 150}), 955, 655, 1.0f, 255, -9);
+    const struct { float x, y, scale; } clouds[] = {{170, 610, 1.0f}, {520, 660, 0.7f}, {760, 540, 0.85f}};
+    for (const auto& c : clouds) {
+        place(discTexture(40, {255, 255, 255}), c.x - 45 * c.scale, c.y - 8 * c.scale, c.scale, 235, -8);
+        place(discTexture(55, {255, 255, 255}), c.x, c.y, c.scale, 235, -8);
+        place(discTexture(38, {255, 255, 255}), c.x + 50 * c.scale, c.y - 10 * c.scale, c.scale, 235, -8);
+    }
+    place(ellipseTexture(1100, 420, {140, 208, 96}), 230, 40, 1.0f, 255, -7);
+    place(ellipseTexture(1200, 380, {108, 188, 82}), 820, 10, 1.0f, 255, -6);
 }
 
 void addCaption(eng::Node* page, const char* text, float x, float y, float size, eng::Color3B colour) {

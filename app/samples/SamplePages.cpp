@@ -5,6 +5,7 @@
 
 #include "app/samples/ButtonsPage.h"
 #include "app/samples/CoinsPage.h"
+#include "app/samples/DialogPage.h"
 #include "app/samples/DraggingPage.h"
 #include "app/samples/EveningPage.h"
 #include "app/samples/LabelsPage.h"
@@ -14,6 +15,8 @@
 #include "app/samples/RenderTexturePage.h"
 #include "app/samples/ScrollStripsPage.h"
 #include "app/samples/SkeletonPage.h"
+#include "app/samples/SnapshotPage.h"
+#include "app/samples/ToolbarPage.h"
 
 namespace tpsamples {
 
@@ -39,6 +42,12 @@ const std::vector<SamplePage>& samplePages() {
          [](unsigned) -> eng::Node* { return SkeletonPage::create(); }},
         {"layout", "Layouts from the pack",
          [](unsigned) -> eng::Node* { return LayoutPage::create(); }},
+        {"toolbar", "Toolbar and popup menus",
+         [](unsigned) -> eng::Node* { return ToolbarPage::create(); }},
+        {"dialog", "Modal dialog",
+         [](unsigned) -> eng::Node* { return DialogPage::create(); }},
+        {"snapshot", "Snapshot and share",
+         [](unsigned) -> eng::Node* { return SnapshotPage::create(); }},
         {"coins", "Coins: the purse, its counter and flying rewards",
          [](unsigned) -> eng::Node* { return CoinsPage::create(); }},
     };

@@ -48,7 +48,8 @@ constexpr PageClass kPageClasses[] = {
     {"evening", "EveningPage"},   {"buttons", "ButtonsPage"},     {"dragging", "DraggingPage"},
     {"scroll", "ScrollStripsPage"}, {"labels", "LabelsPage"},     {"particles", "ParticlesPage"},
     {"progress", "ProgressPage"}, {"render-texture", "RenderTexturePage"}, {"skeleton", "SkeletonPage"},
-    {"layout", "LayoutPage"},     {"coins", "CoinsPage"},
+    {"layout", "LayoutPage"},     {"toolbar", "ToolbarPage"},     {"dialog", "DialogPage"},
+    {"snapshot", "SnapshotPage"}, {"coins", "CoinsPage"},
 };
 
 class SamplesTourTest : public tp::testing::HeadlessSessionFixture {
@@ -87,7 +88,7 @@ TEST_F(SamplesTourTest, TheTableNamesEveryPageOnce) {
         EXPECT_STREQ(samplePages()[i].name, kPageClasses[i].page);
     }
     struct Case { const char* name; int index; };
-    for (Case c : {Case{"", 0}, Case{"evening", 0}, Case{"labels", 4}, Case{"1", 0}, Case{"10", 9}, Case{"11", 10}, Case{"12", -1},
+    for (Case c : {Case{"", 0}, Case{"evening", 0}, Case{"labels", 4}, Case{"1", 0}, Case{"10", 9}, Case{"14", 13}, Case{"15", -1},
                    Case{"0", -1}, Case{"-1", -1}, Case{"3x", -1}, Case{"Labels", -1}, Case{"nosuch", -1}}) {
         EXPECT_EQ(findSamplePage(c.name), c.index) << c.name;
     }
@@ -110,7 +111,7 @@ TEST_F(SamplesTourTest, NextVisitsEveryPageWithAPictureAndComesRoundToTheFirst) 
 
 TEST_F(SamplesTourTest, PreviousWrapsToTheLastPageAndTapsOnTheButtonsTurnToo) {
     ASSERT_EQ(play("tap-key samples-previous\nwait 0.1\nexpect-scene CoinsPage"), 0) << failures[0];
-    EXPECT_NE(catalogue()->heading().find("11 / 11"), std::string::npos) << catalogue()->heading();
+    EXPECT_NE(catalogue()->heading().find("14 / 14"), std::string::npos) << catalogue()->heading();
     ASSERT_EQ(play("tap 968 740\nwait 0.1\nexpect-scene EveningPage\ntap 968 740\nwait 0.1\nexpect-scene ButtonsPage"),
               0)
         << failures[0];

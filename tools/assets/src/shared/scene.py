@@ -8,8 +8,9 @@ from tpassets import png
 from tpassets.plist import Real
 from tpassets.util import font_file
 from sfx import SOUNDS as _FX
+from widget_art import ART as _WIDGET_ART
 
-ART = {}
+ART = dict(_WIDGET_ART)  # the snapshot frame (widget_art.py)
 REGIONS = {}
 
 
@@ -39,52 +40,6 @@ def _app_icon():
             '<g clip-path="url(#c)">' + D.stripes_bg(96, 96, "red", "cream", 24) + "</g>" +
             D.rrect(3, 3, 90, 90, 22, "none", 5) + D.animal("cat", 48, 56, 26))
     return D.doc(96, 96, body)
-
-
-@art("snapshotBg.png")
-def _snapshot_bg():
-    """The photo booth's frame: a gold picture frame with marquee bulbs around the photo, red
-    and cream tent stripes outside it, bunting across the top, a stage board for the share
-    buttons and a star seat for the close button. The photo opening stays transparent."""
-    w, h = 1024, 768
-    ox, oy, ow, oh = 16, 16, w - 32, h - 146            # the photo opening
-    g = ['<mask id="m"><rect width="%d" height="%d" fill="white"/><rect x="%d" y="%d" width="%d" height="%d" rx="18" fill="black"/></mask>'
-         % (w, h, ox, oy, ow, oh)]
-    g.append('<clipPath id="outer"><rect x="3" y="3" width="%d" height="%d" rx="24"/></clipPath>' % (w - 6, h - 6))
-    stripes = "".join('<path d="M%d,-20 l60,0 l-220,%d l-60,0 Z" fill="%s"/>' % (x, h + 40, D.P["cream"]) for x in range(-200, w + 400, 120))
-    board = ""
-    g.append('<g clip-path="url(#outer)"><g mask="url(#m)">%s%s%s</g></g>' % (D.rrect(0, 0, w, h, 0, "red"), stripes, board))
-    # The gold frame around the photo, with bulbs all the way round.
-    g.append(D.rrect(ox - 4, oy - 4, ow + 8, oh + 8, 22, "none", 0, 'stroke="%s" stroke-width="20"' % D.P["outline"]))
-    g.append(D.rrect(ox - 4, oy - 4, ow + 8, oh + 8, 22, "none", 0, 'stroke="%s" stroke-width="13"' % D.P["gold"]))
-    g.append(D.rrect(ox - 8, oy - 8, ow + 16, oh + 16, 24, "none", 0, 'stroke="%s" stroke-width="3" opacity="0.8"' % D.P["gold_lt"]))
-    bulbs = []
-    n_x, n_y = 16, 9
-    for i in range(n_x + 1):
-        x = ox + 24 + i * (ow - 48) / n_x
-        bulbs += [(x, oy - 4), (x, oy + oh + 4)]
-    for i in range(1, n_y):
-        y = oy + 24 + i * (oh - 48) / n_y
-        bulbs += [(ox - 4, y), (ox + ow + 4, y)]
-    for k, (x, y) in enumerate(bulbs):
-        g.append(D.circle(x, y, 5.5, ["yellow", "white"][k % 2], 2.5))
-    g.append(D.bunting(40, w - 150, 4, 14, 28))
-    # The bottom band: a gold valance with scallops over the tent stripes, where the share
-    # buttons sit, and a big star in each corner.
-    vy = oy + oh + 14
-    scallops = " ".join("Q%d,%d %d,%d" % (x + 32, vy + 40, x + 64, vy + 18) for x in range(0, w, 64))
-    g.append('<path d="M3,%d L%d,%d L%d,%d %s L3,%d Z" fill="%s" %s/>' % (vy - 6, w - 3, vy - 6, w - 3, vy + 18,
-             scallops.replace("Q%d" % (w + 32), "Q%d" % (w + 32)), vy + 18, D.P["gold"], D.stroke(5)))
-    for i in range(16):
-        g.append(D.circle(32 + i * 64, vy + 30, 6, ["red", "white"][i % 2], 2.5))
-    for x in (58, w - 58):
-        g.append(D.star(x, h - 52, 34, "yellow", 5))
-    g.append(D.rrect(3, 3, w - 6, h - 6, 24, "none", 6))
-    # The close button's seat: a gold star plate, centred 66 px from the right, 42 from the top.
-    g.append(D.circle(958, 42, 44, "outline"))
-    g.append('<polygon points="%s" fill="%s" %s/>' % (D.star_points(958, 42, 46, 0.78, 10), D.P["gold"], D.stroke(5)))
-    g.append(D.circle(958, 42, 34, "gold_dk", 4))
-    return D.doc(w, h, "".join(g))
 
 
 # ------------------------------------------------------------------ toolbar, menu, snapshot buttons
