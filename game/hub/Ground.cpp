@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/Ease.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -19,11 +20,15 @@
 #include "framework/QXSprite.h"
 #include "framework/skeleton/QXSkeletonAnimation.h"
 #include "game/common/Common.h"
-#include "game/hub/HubPopup.h"
 #include "game/gold/Gold.h"
 #include "game/hub/QXSkeletonAnimationEx.h"
+#include "host/HostSettings.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJsonEx.h"
+#include "widgets/dialog/VNModalDialog.h"
+#include "widgets/snapshot/VNSnapshotLayer.h"
+#include "widgets/toolbar/VNPopupMenu.h"
+#include "widgets/toolbar/VNToolbar.h"
 
 namespace {
 
@@ -131,6 +136,8 @@ bool Ground::init() {
     initSceneJson();
     coinDisplay = Gold::create();
     if (coinDisplay) addChild(coinDisplay, kCoinDisplayZ);
+    initPopupMenu();
+    initSnapshotLayer();
     initClickEvent();
     initSkeleton();
     onPlayStartAni();
@@ -360,7 +367,7 @@ void Ground::onMapTouchEnded(eng::Node*, void*) {
 }
 
 void Ground::onMapTouchAble(eng::Node*, void*) {
-    // The popup menu closes when the map is touched (once the menu is in the build).
+    if (popupMenu && popupMenu->isOpened()) popupMenu->closeMenu(true, false);
 }
 
 void Ground::setMapEnabled(bool enabled) {
@@ -433,7 +440,7 @@ void Ground::initPopPrompt(int price, int reward, bool withReward) {
     const eng::Size win = eng::Director::instance().getWinSize();
     popPromptLayout->setAnchorPoint({0.5f, 0.5f});
     popPromptLayout->setPosition(win.width * 0.5f, win.height * 0.5f);
-    popPrompt = eng::RefPtr<HubPopup>(HubPopup::create(popPromptLayout));
+    popPrompt = eng::RefPtr<VNModalDialog>(VNModalDialog::create(popPromptLayout));
     if (!popPrompt) return;
     int tag = 1;
     for (const char* key : {"close", "ok"}) {
@@ -503,7 +510,7 @@ void Ground::showComingSoon(int) {
     const eng::Size win = eng::Director::instance().getWinSize();
     popPromptLayout->setAnchorPoint({0.5f, 0.5f});
     popPromptLayout->setPosition(win.width * 0.5f, win.height * 0.5f);
-    popPrompt = eng::RefPtr<HubPopup>(HubPopup::create(popPromptLayout));
+    popPrompt = eng::RefPtr<VNModalDialog>(VNModalDialog::create(popPromptLayout));
     if (!popPrompt) return;
     for (const char* key : {"close", "ok"}) {
         if (QXBase* button = QXBase::convertToQXBase(popPromptLayout->getSubNodeByKey(key))) {
@@ -538,4 +545,154 @@ void Ground::onMoveCurtainMid() {
 void Ground::onClickGroundDoor(eng::Node*, void*) {
     QXUtils::playEffect("button", false);
     goTo(g_routes.get().routes.title, "title", 0.5f);
+}
+
+// ---- menu, toolbar and screenshot ---------------------------------------------------------------
+
+void Ground::initPopupMenu() {
+    const eng::Director& director = eng::Director::instance();
+    const eng::Vec2 o = director.getVisibleOrigin();
+    const eng::Size win = director.getWinSize();
+    const float s = scaleHeight();
+    const eng::Vec2 at(o.x + 10.0f, win.height - 10.0f - o.y);
+
+    popupMenu = VNPopupMenu::create(this, qxevent_node_selector(Ground::onButtonClick));
+    if (popupMenu) {
+        const struct {
+            int tag;
+            const char* file;
+        } items[] = {{VNToolbar::kMainItemTag, "button/menu.png"},
+                     {kHomeTag, "button/home.png"},
+                     {VNToolbar::kMusicItemTag, "button/music_on.png"},
+                     {kCameraTag, "button/camera.png"}};
+        for (const auto& item : items) {
+            if (QXSprite* sprite =
+                    popupMenu->addSpriteMenuItem(item.file, at.x, at.y, item.tag, s, nullptr, nullptr, 0, kMenuTouchPriority))
+                sprite->setAnchorPoint({0.0f, 1.0f});
+        }
+        popupMenu->setMusicButtonFile("button/music_on.png", "button/music_off.png");
+        popupMenu->setHorizontalItemTags(std::vector<int>{kHomeTag});
+        popupMenu->setVerticalItemTags(std::vector<int>{VNToolbar::kMusicItemTag, kCameraTag});
+        eng::Node* main = popupMenu->getItemByTag(VNToolbar::kMainItemTag);
+        const float step = main ? main->getBoundingBox().size.height + 10.0f : 0.0f;
+        moreGamesHome = eng::Vec2(at.x, at.y - step);
+        if (QXSprite* more = popupMenu->addSpriteMenuItem("button/moregame.png", moreGamesHome.x, moreGamesHome.y,
+                                                          kMoreGamesTag, s, nullptr, nullptr, 0, kMenuTouchPriority)) {
+            more->setAnchorPoint({0.0f, 1.0f});
+            if (!QXUtils::isMoreGameEnabled()) {
+                more->setVisible(false);
+                more->setEnabled(false, false);
+            }
+        }
+        addChild(popupMenu, kMenuZ);
+    }
+
+    toolbar = VNToolbar::create(this, qxevent_node_selector(Ground::onButtonClick));
+    if (toolbar) {
+        // Only the back key reaches it; hidden, it costs no drawing.
+        if (QXSprite* back = toolbar->addSpriteMenuItem("base/none.png", 0.0f, 0.0f, VNToolbar::kBackKeyItemTag, 1.0f,
+                                                        nullptr, nullptr, 0, kToolbarTouchPriority))
+            back->setVisible(false);
+        addChild(toolbar);
+    }
+}
+
+void Ground::initSnapshotLayer() {
+    snapshotLayer = VNSnapshotLayer::create();
+    if (!snapshotLayer) return;
+    const float s = scaleHeight();
+    snapshotLayer->setOnButtonClick(this, qxevent_node_selector(Ground::onButtonClick));
+    snapshotLayer->addButton("button/snapshot/close.png", VNSnapshotLayer::kCloseButtonTag, s, 0, 0, nullptr, nullptr,
+                             kToolbarTouchPriority);
+    snapshotLayer->addButton("button/snapshot/facebook.png", kFacebookTag, 0.7f * s, 0, 0, "_", "selected",
+                             kToolbarTouchPriority);
+    snapshotLayer->addButton("button/snapshot/email.png", kEmailTag, 0.7f * s, 0, 0, "_", "selected",
+                             kToolbarTouchPriority);
+    snapshotLayer->addButton("button/snapshot/photos.png", kPhotosTag, 0.7f * s, 0, 0, "_", "selected",
+                             kToolbarTouchPriority);
+    addChild(snapshotLayer, kSnapshotZ);
+}
+
+void Ground::moveMoreGameButton() {
+    if (!popupMenu) return;
+    eng::Node* more = popupMenu->getItemByTag(kMoreGamesTag);
+    eng::Node* main = popupMenu->getItemByTag(VNToolbar::kMainItemTag);
+    if (!more || !main) return;
+    more->stopAllActions();
+    if (popupMenu->isOpened()) {
+        const float step = main->getBoundingBox().size.height + 10.0f;
+        const int items = popupMenu->getVerticalItemCount();
+        more->runAction(eng::EaseAction::create(
+            eng::MoveTo::create(0.2f, {moreGamesHome.x, moreGamesHome.y - step * static_cast<float>(items)}),
+            eng::EaseType::BackOut));
+    } else {
+        more->runAction(eng::MoveTo::create(0.2f, moreGamesHome));
+    }
+}
+
+void Ground::onButtonClick(eng::Node* sender) {
+    if (!sender) return;
+    QXUtils::playEffect("button", false);
+    const HostSettings& settings = HostSettings::shared();
+    switch (sender->getTag()) {
+        case kHomeTag:
+        case VNToolbar::kBackKeyItemTag:
+            goTo(g_routes.get().routes.title, "title", 0.5f);
+            break;
+        case VNToolbar::kMainItemTag:
+            moveMoreGameButton();
+            break;
+        case kMoreGamesTag:
+            QXUtils::showMoreGameDialog(settings.moreGamesServiceId, settings.storeSearchUrl);
+            break;
+        case kCameraTag:
+            if (QXUtils::canClick(3000)) {
+                screenShot();
+                setMapEnabled(false);
+                if (coinDisplay) coinDisplay->setEnabled(false, true);
+            }
+            break;
+        case VNSnapshotLayer::kCloseButtonTag:
+            if (popupMenu) popupMenu->setVisible(true);
+            setMapEnabled(true);
+            if (coinDisplay) coinDisplay->setEnabled(true, true);
+            if (ConfigManager::sharedConfigManager()->checkAndSetShowCharBostLastTime(false))
+                Common::showChartBoost(false, false);
+            break;
+        case kEmailTag: {
+            const std::string path = QXUtils::saveLastScreenShot(true, false);
+            QXUtils::callaction_void(kQXActionSendEMail,
+                                     "|Tumblepaw!|Look at the best app for you!\n\nIt's the most fun Kids game.\n\n"
+                                     "Here is a link to Tumblepaw in the App Store: " +
+                                         settings.storeSearchUrl + "|" + path);
+            break;
+        }
+        case kFacebookTag:
+            QXUtils::facebookUploadPhoto(QXUtils::saveLastScreenShot(true, false), "", settings.facebookAppId);
+            break;
+        case kPhotosTag:
+            if (QXUtils::canClick(3000)) QXUtils::saveLastScreenShotToSystemAlbum("Tumblepaw", true, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void Ground::screenShot() {
+    if (!snapshotLayer) return;
+    QXUtils::hideAds();
+    QXUtils::playEffect("camera", false);
+    if (popupMenu) popupMenu->setVisible(false);
+    const eng::Director& director = eng::Director::instance();
+    const eng::Vec2 o = director.getVisibleOrigin();
+    const eng::Size win = director.getWinSize();
+    eng::Sprite* icon = eng::Sprite::create("appIcon.png");
+    if (icon) {
+        icon->setScale(scaleHeight());
+        icon->setAnchorPoint({1.0f, 0.0f});
+        icon->setPosition(win.width - o.x - 20.0f, o.y + 20.0f);
+        addChild(icon, 5000);
+    }
+    snapshotLayer->snapShow(getParent() ? getParent() : this, eng::Rect(), true, true);
+    if (icon) icon->removeFromParent();
 }

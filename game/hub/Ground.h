@@ -15,6 +15,10 @@
 // The hub is rebuilt on every entry; what survives is in the progress manager
 // (map position and zoom, game, level, reward) and in the user defaults.
 //
+// The popup menu (home, music, camera, and more games under it), the toolbar's
+// invisible back-key item and the screenshot with its share buttons are the
+// games' own, except that nothing pauses.
+//
 // Where the hub leads (the title and the loading scene) belongs to the
 // application: it installs the factories with setSceneRoutes at launch.
 //
@@ -44,7 +48,10 @@ class QXLayerJsonEx;
 class QXSkeletonAnimation;
 class QXSkeletonAnimationEx;
 class Gold;
-class HubPopup;
+class VNModalDialog;
+class VNPopupMenu;
+class VNSnapshotLayer;
+class VNToolbar;
 
 class Ground : public QXLayer {
 public:
@@ -71,6 +78,17 @@ public:
     static constexpr int kMapTouchPriority = -10;
     static constexpr int kFacilityTouchPriority = -20;
     static constexpr int kPopupTouchPriority = -1000;
+    static constexpr int kMenuZ = 999;
+    static constexpr int kSnapshotZ = 50000;
+    static constexpr int kMenuTouchPriority = -127;
+    static constexpr int kToolbarTouchPriority = -128;
+    // Button tags of the menu, the toolbar and the snapshot layer.
+    static constexpr int kHomeTag = 107;
+    static constexpr int kCameraTag = 109;
+    static constexpr int kMoreGamesTag = 125;
+    static constexpr int kEmailTag = 102;
+    static constexpr int kFacebookTag = 104;
+    static constexpr int kPhotosTag = 110;
 
     // Where the hub's roads lead; the application installs them. A missing
     // one logs a line and the hub stays.
@@ -129,6 +147,14 @@ public:
     void onClickComingSoon(eng::Node* node, void* data);
     void onMoveCurtainMid();
 
+    // ---- menu, toolbar and screenshot ----
+    void initPopupMenu();
+    void initSnapshotLayer();
+    void onButtonClick(eng::Node* sender);
+    // The more-games button under the open menu, or back under the main item.
+    void moveMoreGameButton();
+    void screenShot();
+
     void setPlayStarAniLights(bool value) { playStarAniLights = value; }
     bool getPlayStarAniLights() const { return playStarAniLights; }
 
@@ -136,7 +162,10 @@ public:
     QXLayerJsonEx* getMap() const { return map; }
     eng::Sprite* getCurtain() const { return curtain; }
     Gold* getCoinDisplay() const { return coinDisplay; }
-    HubPopup* getPopPrompt() const { return popPrompt.get(); }
+    VNModalDialog* getPopPrompt() const { return popPrompt.get(); }
+    VNPopupMenu* getPopupMenu() const { return popupMenu; }
+    VNToolbar* getToolbar() const { return toolbar; }
+    VNSnapshotLayer* getSnapshotLayer() const { return snapshotLayer; }
     QXLayerJson* getPopPromptLayout() const { return popPromptLayout; }
     eng::ParticleSystem* getFireworks() const { return fireworks.get(); }
     QXSkeletonAnimation* getFacilitySkeleton(const std::string& key) const;
@@ -158,7 +187,11 @@ private:
     QXLayerJson* loadingLayout = nullptr;  // a child, hidden
     std::vector<std::pair<std::string, QXSkeletonAnimation*>> facilitySkeletons;  // children of the map
     std::vector<QXSkeletonAnimationEx*> starSkeletons;  // children of the map
-    eng::RefPtr<HubPopup> popPrompt;
+    eng::RefPtr<VNModalDialog> popPrompt;
+    VNPopupMenu* popupMenu = nullptr;  // a child
+    VNToolbar* toolbar = nullptr;  // a child
+    VNSnapshotLayer* snapshotLayer = nullptr;  // a child
+    eng::Vec2 moreGamesHome;  // the more-games button's place under the closed menu
     QXLayerJson* popPromptLayout = nullptr;  // inside popPrompt
     eng::WeakRef<eng::ParticleSystem> fireworks;
     int loadingLayerNo = 1;

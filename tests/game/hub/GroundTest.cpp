@@ -13,7 +13,9 @@
 #include "framework/QXSprite.h"
 #include "framework/skeleton/QXSkeletonAnimation.h"
 #include "game/hub/Ground.h"
-#include "game/hub/HubPopup.h"
+#include "widgets/dialog/VNModalDialog.h"
+#include "widgets/snapshot/VNSnapshotLayer.h"
+#include "widgets/toolbar/VNPopupMenu.h"
 #include "game/gold/Gold.h"
 #include "game/hub/QXSkeletonAnimationEx.h"
 #include "host/QXUtils.h"
@@ -266,11 +268,49 @@ TEST_F(GroundTest, TwoGamesWithinThirtySecondsRequestOneInterstitial) {
     EXPECT_EQ(hostRequests(kActionInterstitial).size(), 2u);
 }
 
-TEST_F(GroundTest, TheDoorLeadsToTheTitle) {
+TEST_F(GroundTest, TheDoorTheHomeItemAndTheBackKeyLeadToTheTitle) {
     enterHub();
     tapKey("door");
     EXPECT_EQ(effectsPlayed("sound/button.mp3"), 1);
     EXPECT_EQ(titles, 1);
+
+    enterHub();
+    hub->getToolbar()->onBackKey();
+    EXPECT_EQ(titles, 2);
+
+    enterHub();
+    VNPopupMenu* menu = hub->getPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    eng::Node* main = menu->getItemByTag(VNToolbar::kMainItemTag);
+    const Vec2 mainAt = main->convertToWorldSpace({main->getContentSize().width * 0.5f, main->getContentSize().height * 0.5f});
+    tap(mainAt.x, mainAt.y);
+    EXPECT_TRUE(menu->isOpened());
+    seconds(0.3f);
+    // The more-games button slid under the two items of the column.
+    eng::Node* more = menu->getItemByTag(Ground::kMoreGamesTag);
+    EXPECT_LT(more->getPosition().y, main->getPosition().y - 2.5f * main->getBoundingBox().size.height);
+    eng::Node* home = menu->getItemByTag(Ground::kHomeTag);
+    const Vec2 homeAt = home->convertToWorldSpace({home->getContentSize().width * 0.5f, home->getContentSize().height * 0.5f});
+    tap(homeAt.x, homeAt.y);
+    EXPECT_EQ(titles, 3);
+}
+
+TEST_F(GroundTest, TheCameraShowsTheSnapshotAndItsCloseBringsTheMapBack) {
+    enterHub();
+    hub->onButtonClick(hub->getPopupMenu()->getItemByTag(Ground::kCameraTag));
+    EXPECT_TRUE(hub->getSnapshotLayer()->isVisible());
+    EXPECT_FALSE(hub->getPopupMenu()->isVisible());
+    EXPECT_FALSE(hub->getMap()->isEnabled());
+    EXPECT_FALSE(hub->getCoinDisplay()->isEnabled());
+    EXPECT_EQ(effectsPlayed("sound/camera.wav"), 1);
+    // A second press within 3 s takes no second picture.
+    hub->onButtonClick(hub->getPopupMenu()->getItemByTag(Ground::kCameraTag));
+    EXPECT_EQ(effectsPlayed("sound/camera.wav"), 1);
+    seconds(1.0f);
+    hub->getSnapshotLayer()->hide(true);
+    EXPECT_TRUE(hub->getPopupMenu()->isVisible());
+    EXPECT_TRUE(hub->getMap()->isEnabled());
+    EXPECT_TRUE(hub->getCoinDisplay()->isEnabled());
 }
 
 TEST_F(GroundTest, NewStarsFlyOnTheHubAfterAWonLevel) {
