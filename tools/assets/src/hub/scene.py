@@ -12,11 +12,12 @@ from tpassets.draw import P, doc, line
 
 MAP_W, MAP_H = 2800, 1600
 
-# Facility centres (layout coordinates) and the door: four columns, three rows.
+# Facility centres (layout coordinates) and the door: three rows; the top row leaves the
+# corners to the menu (left) and the coin counter (right).
 SPOTS = {
-    'door': (250, 1030),
-    'facilities001': (625, 1030),
-    'facilities002': (965, 1030),
+    'door': (370, 1030),
+    'facilities001': (690, 1030),
+    'facilities002': (1000, 1030),
     'facilities006': (1300, 1030),
     'facilities003': (250, 660),
     'facilities004': (640, 660),
