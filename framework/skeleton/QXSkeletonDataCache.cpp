@@ -70,6 +70,25 @@ bool QXSkeletonDataCache::addSkeletonData(const std::string& jsonPath, std::uniq
     return true;
 }
 
+void QXSkeletonDataCache::setAsyncLoader(AsyncLoader loader) { _asyncLoader = std::move(loader); }
+
+void QXSkeletonDataCache::addSkeletonDataAsync(const std::string& jsonPath, const std::string& atlasPath,
+                                               void* userData, AsyncCallback callback) {
+    if (!callback) {
+        // The caller gets nothing to know when it is done; the data is still worth having.
+        ENG_LOGE(kTag, "addSkeletonDataAsync(%s) without a callback; loading it anyway", jsonPath.c_str());
+        callback = [](const std::string&, const std::string&, void*) {};
+    }
+    if (!_asyncLoader) {
+        addSkeletonData(jsonPath, atlasPath);
+        callback(jsonPath, atlasPath, userData);
+        return;
+    }
+    _asyncLoader(jsonPath, atlasPath, [jsonPath, atlasPath, userData, callback = std::move(callback)] {
+        callback(jsonPath, atlasPath, userData);
+    });
+}
+
 void QXSkeletonDataCache::removeUnusedSkeletonData() {
     std::lock_guard<std::mutex> lock(_mutex);
     for (auto it = _entries.begin(); it != _entries.end();) {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -153,4 +155,56 @@ TEST(QXSkeletonDataCache, AWorkerAddsWhileTheMainThreadReads) {
 
 TEST(QXSkeletonDataCache, TheInstanceIsOneForTheProcess) {
     EXPECT_EQ(QXSkeletonDataCache::getInstance(), QXSkeletonDataCache::getInstance());
+}
+
+// Without the layout preloader in the program there is no background loader:
+// the asynchronous add loads at once and calls back inside the call.
+TEST(QXSkeletonDataCache, TheAsynchronousAddWithoutALoaderLoadsAtOnceAndCallsBack) {
+    QXSkeletonDataCache cache;
+    int marker = 0;
+    std::vector<std::string> calls;
+    cache.addSkeletonDataAsync(bearJson(), bearAtlas(), &marker,
+                               [&](const std::string& json, const std::string& atlas, void* data) {
+                                   calls.push_back(json + "|" + atlas);
+                                   EXPECT_EQ(data, &marker);
+                                   EXPECT_NE(cache.getSkeletonData(json), nullptr) << "in the cache when called";
+                               });
+    EXPECT_EQ(calls, std::vector<std::string>{bearJson() + "|" + bearAtlas()});
+
+    // An empty callback is the caller's mistake: said once, the data still loaded.
+    QXSkeletonDataCache other;
+    eng::LogCapture log;
+    other.addSkeletonDataAsync(bearJson(), bearAtlas(), nullptr, {});
+    EXPECT_NE(other.getSkeletonData(bearJson()), nullptr);
+    EXPECT_TRUE(log.contains("without a callback")) << log.text();
+}
+
+TEST(QXSkeletonDataCache, TheAsynchronousAddGoesThroughTheInstalledLoader) {
+    std::vector<std::string> asked;
+    std::function<void()> finish;
+    QXSkeletonDataCache cache;
+    cache.setAsyncLoader(
+        [&](const std::string& json, const std::string& atlas, std::function<void()> done) {
+            asked.push_back(json + "|" + atlas);
+            finish = std::move(done);
+        });
+    int calls = 0;
+    cache.addSkeletonDataAsync("a.json", "a.atlas", nullptr,
+                               [&](const std::string& json, const std::string& atlas, void*) {
+                                   ++calls;
+                                   EXPECT_EQ(json, "a.json");
+                                   EXPECT_EQ(atlas, "a.atlas");
+                               });
+    EXPECT_EQ(asked, std::vector<std::string>{"a.json|a.atlas"});
+    EXPECT_EQ(calls, 0) << "not before the loader is done";
+    ASSERT_TRUE(finish);
+    finish();
+    EXPECT_EQ(calls, 1);
+
+    cache.setAsyncLoader({});
+    cache.addSkeletonDataAsync(bearJson(), bearAtlas(), nullptr, [&](const std::string&, const std::string&, void*) {
+        ++calls;
+    });
+    EXPECT_EQ(calls, 2) << "without the loader: at once";
+    EXPECT_EQ(asked.size(), 1u);
 }
