@@ -48,9 +48,16 @@ macro(tp_find_dependencies)
   find_package(Java COMPONENTS Development QUIET)
   find_package(JNI QUIET)
 
-  if(TP_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(TP_FUZZ)
+    # Every library carries the fuzzer's coverage hooks; the fuzz programs link libFuzzer itself.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+  elseif(TP_SANITIZE)
+    # float-cast-overflow: GCC leaves it out of "undefined"; data holds numbers no integer can.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   elseif(TP_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)

@@ -6,6 +6,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/nodes/Sprite.h"
@@ -265,10 +266,10 @@ void QXLayer::beforeDraw(eng::Renderer& renderer) {
         scissorRect = {sx * world.getMinX() + viewport.getMinX(), sy * world.getMinY() + viewport.getMinY(),
                        world.size.width * sx, world.size.height * sy};
     }
-    renderer.setScissor({static_cast<float>(static_cast<int>(scissorRect.getMinX())),
-                         static_cast<float>(static_cast<int>(scissorRect.getMinY())),
-                         static_cast<float>(static_cast<int>(scissorRect.size.width)),
-                         static_cast<float>(static_cast<int>(scissorRect.size.height))});
+    // Whole pixels; a rectangle from data may lie beyond the integers.
+    auto pixels = [](float v) { return static_cast<float>(eng::checkedCast<int>(v, nullptr)); };
+    renderer.setScissor({pixels(scissorRect.getMinX()), pixels(scissorRect.getMinY()), pixels(scissorRect.size.width),
+                         pixels(scissorRect.size.height)});
 }
 
 void QXLayer::afterDraw(eng::Renderer& renderer) { renderer.disableScissor(); }

@@ -183,6 +183,16 @@ bool DesktopHost::present(const std::string& message, bool yesNo) {
 
 // ---- answers ----------------------------------------------------------------------
 
+std::string DesktopHost::ratingMessage(const std::string& argument) {
+    // title,message,link,flag: the message is what lies between the first comma and the
+    // second-last one (it may hold commas of its own).
+    const std::size_t first = argument.find(',');
+    const std::size_t last = argument.rfind(',');
+    const std::size_t link = last == std::string::npos || last == 0 ? std::string::npos : argument.rfind(',', last - 1);
+    if (first == std::string::npos || link == std::string::npos || link <= first) return argument;
+    return argument.substr(first + 1, link - first - 1);
+}
+
 void DesktopHost::handle(int action, int tag, const std::string& argument) {
     switch (action) {
         case kQXActionShowMessageYesNo:
@@ -225,14 +235,22 @@ void DesktopHost::handle(int action, int tag, const std::string& argument) {
         case kQXActionTalkingStartPlayLast:
             later(_settings.voiceSeconds, tag, "", action);
             break;
+        case kQXActionPromptForRating:
+            // "message,store link,flag" after an empty title: the question is shown, the
+            // store is never opened from here.
+            present(ratingMessage(argument), true);
+            break;
+        case kQXActionShowMoreGameButton:
+            _moreGameButtonVisible = true;
+            break;
+        case kQXActionHideMoreGameButton:
+            _moreGameButtonVisible = false;
+            break;
         case kQXActionOpenURL:
         case kQXActionFacebookUploadPhoto:
         case kQXActionSplashFinished:
-        case kQXActionShowMoreGameButton:
-        case kQXActionHideMoreGameButton:
         case kQXActionUpdateMoreGameData:
         case kQXActionCheckRatingOnStartup:
-        case kQXActionPromptForRating:
         case kQXActionSetMoreGameFolder:
         case kQXActionShowMoreGameDialog:
         case kQXActionShowAwardDialog:
@@ -334,18 +352,16 @@ void DesktopHost::writeMail(const std::string& argument) {
         << "Content-Type: text/plain; charset=utf-8\r\n\r\n"
         << body << "\r\n";
     if (!attachment.empty()) {
-        std::ifstream in(attachment, std::ios::binary);
-        if (in) {
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
+        std::string bytes, error;
+        if (eng::readWholeFile(attachment, bytes, error)) {
             out << "--" << boundary << "\r\n"
                 << "Content-Type: application/octet-stream\r\n"
                 << "Content-Transfer-Encoding: base64\r\n"
                 << "Content-Disposition: attachment; filename=\""
                 << headerSafe(fs::path(attachment).filename().string()) << "\"\r\n\r\n"
-                << base64(bytes.str()) << "\r\n";
+                << base64(bytes) << "\r\n";
         } else {
-            ENG_LOGD(kTag, "%s: %s", "DesktopHost", ("mail attachment unreadable: " + attachment).c_str());
+            ENG_LOGD(kTag, "%s: %s", "DesktopHost", ("mail attachment unreadable: " + error).c_str());
         }
     }
     out << "--" << boundary << "--\r\n";

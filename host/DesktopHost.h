@@ -12,6 +12,9 @@
 //   - messages and yes/no questions go to the presenter (the window shows
 //     them) and the log; without a presenter (headless) every question is
 //     answered yes;
+//   - the rating prompt (23) shows its message as a yes/no question (the
+//     store is not opened); the more-games button (19, 20) is a shown or
+//     hidden flag;
 //   - quit (16) asks the presenter, then calls back 16; reward video (51)
 //     calls back 54 at once, then 53 and 55 after a short delay; voice
 //     recording and playback call back when their time is up;
@@ -96,6 +99,9 @@ public:
     const std::vector<Request>& requests() const { return _requests; }
     const std::vector<Notification>& notifications() const { return _notifications; }
     bool isBannerVisible() const { return _bannerVisible; }
+    bool isMoreGameButtonVisible() const { return _moreGameButtonVisible; }
+    // The message of a rating prompt's argument ("title,message,link,flag").
+    static std::string ratingMessage(const std::string& argument);
     std::size_t pendingCallbackCount() const { return _pending.size(); }
     std::string temporaryFolder();
     std::string albumFolder();
@@ -129,6 +135,7 @@ private:
     std::vector<PendingCallback> _pending;
     std::vector<Notification> _notifications;
     bool _bannerVisible = false;
+    bool _moreGameButtonVisible = false;
     unsigned _fileCounter = 0;
     eng::Scheduler* _scheduler = nullptr;
     eng::RefPtr<eng::Ref> _pump;  // the scheduler's target for update()

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
+#include "engine/io/FileUtils.h"
 
 #ifndef TP_SETTINGS_FILE
 #define TP_SETTINGS_FILE "settings/build.json"
@@ -59,6 +60,7 @@ HostSettings HostSettings::parse(std::string_view json, std::string_view sourceN
     readString(r, "storeUrl", settings.storeUrl);
     readString(r, "storeSearchUrl", settings.storeSearchUrl);
     readString(r, "feedbackAddress", settings.feedbackAddress);
+    readString(r, "makerPageUrl", settings.makerPageUrl);
     readString(r, "packageId", settings.packageId);
     readString(r, "facebookAppId", settings.facebookAppId);
     if (const cJSON* ads = cJSON_GetObjectItemCaseSensitive(r, "ads"); cJSON_IsObject(ads)) {
@@ -95,14 +97,12 @@ HostSettings HostSettings::parse(std::string_view json, std::string_view sourceN
 }
 
 HostSettings HostSettings::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ENG_LOGW(kTag, "%s: %s", "HostSettings", ("cannot read settings file, using defaults: " + path).c_str());
+    std::string text, error;
+    if (!eng::readWholeFile(path, text, error)) {
+        ENG_LOGW(kTag, "%s: %s", "HostSettings", ("cannot read settings file, using defaults: " + error).c_str());
         return HostSettings{};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 std::string HostSettings::defaultPath() { return TP_SETTINGS_FILE; }

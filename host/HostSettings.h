@@ -24,6 +24,8 @@ struct HostSettings {
     std::string storeUrl;
     std::string storeSearchUrl;
     std::string feedbackAddress;
+    // The maker's own page (the title's "like us" button opens it).
+    std::string makerPageUrl;
     std::string packageId;
     std::string bannerUnitId;
     std::string fullScreenUnitId;

@@ -11,6 +11,7 @@
 #include "engine/base/Boxed.h"
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/UserDefaults.h"
 #include "host/Host.h"
 #include "host/QXEngineLink.h"
@@ -408,8 +409,10 @@ eng::Size QXUtils::getAdsSize(char type) {
     std::string answer = callaction_retstr(kQXActionGetAdsSize, std::string(1, type));
     float w = 0.0f, h = 0.0f;
     parsePositionCString(answer.c_str(), w, h);
-    return {runtime2DesignW(static_cast<float>(static_cast<int>(w))),
-            runtime2DesignH(static_cast<float>(static_cast<int>(h)))};
+    // Whole pixels; the answer is the host's (or the settings') text and may hold any number.
+    const int width = eng::checkedCast<int>(w, "banner width");
+    const int height = eng::checkedCast<int>(h, "banner height");
+    return {runtime2DesignW(static_cast<float>(width)), runtime2DesignH(static_cast<float>(height))};
 }
 
 // ---- Chartboost frequency and reward videos ----------------------------------

@@ -83,9 +83,9 @@ bool QXUtils::deleteFile(const std::string& path) {
 }
 
 bool QXUtils::copyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        ENG_LOGD(kTag, "%s: %s", "copyFile", ("cannot read " + from).c_str());
+    std::string bytes, error;
+    if (!eng::readWholeFile(from, bytes, error)) {
+        ENG_LOGD(kTag, "%s: %s", "copyFile", error.c_str());
         return false;
     }
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
@@ -93,7 +93,7 @@ bool QXUtils::copyFile(const std::string& from, const std::string& to) {
         ENG_LOGD(kTag, "%s: %s", "copyFile", ("cannot write " + to).c_str());
         return false;
     }
-    out << in.rdbuf();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
         ENG_LOGD(kTag, "%s: %s", "copyFile", ("write failed " + to).c_str());

@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/actions/CompositeActions.h"
@@ -562,6 +563,10 @@ void QXLayerJson::readJsonAnimation(const cJSON* json) {
     if (!name) return;
     const bool loop = Json_getBool(json, "loop", false);
     const float unitTime = Json_getFloat(json, "unittime", 0.1f);
+    if (!std::isfinite(unitTime)) {
+        ENG_LOGW(kTag, "%s: timeline \"%s\" has no finite unit time; skipped", jsonFileName.c_str(), name);
+        return;
+    }
     const cJSON* entries = Json_getItem(json, "actionnodelist");
     if (!cJSON_IsArray(entries) || Json_getSize(entries) == 0) return;
 
@@ -589,6 +594,11 @@ eng::Action* QXLayerJson::readJsonNodeAnimation(eng::Node* node, const cJSON* js
         const int id = Json_getInt(frame, "frameid", 0);
         // Frames out of order would give a negative step; it runs instantly instead.
         const float duration = std::max(0.0f, static_cast<float>(static_cast<double>(id) - previous) * unitTime);
+        if (!std::isfinite(duration)) {
+            ENG_LOGW(kTag, "%s: a timeline step of \"%s\" lasts forever; its frames are skipped", jsonFileName.c_str(),
+                     getSubKeyByNode(node) ? getSubKeyByNode(node) : "");
+            return nullptr;
+        }
         steps.push_back(readJsonNodeAnimationFrame(node, frame, duration));
         previous = id;
     }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/base/Numeric.h"
+
 namespace vn {
 
 namespace {
@@ -42,11 +44,7 @@ int Json_getInt(const cJSON* object, const char* name, int defaultValue) {
     const cJSON* item = Json_getItem(object, name);
     if (!item) return defaultValue;
     if (!cJSON_IsNumber(item)) return 0;
-    const double v = std::trunc(item->valuedouble);
-    // A cast of an out-of-range double is undefined; a layout can hold any number.
-    if (!(v > static_cast<double>(INT_MIN))) return INT_MIN;
-    if (!(v < static_cast<double>(INT_MAX))) return INT_MAX;
-    return static_cast<int>(v);
+    return eng::checkedCast<int>(item->valuedouble, name);
 }
 
 bool Json_getBool(const cJSON* object, const char* name, bool defaultValue) {

@@ -1,10 +1,11 @@
 // The program `tumblepaw`: the window shell, or the headless one with
-// --headless, running the application object.
+// --headless, running the game (splash, then title) or, with --demo, the
+// samples catalogue.
 #include "platform/desktop/DesktopShell.h"
 #include "app/main/GameCommands.h"
 #include "app/main/HostedApplication.h"
 #include "app/main/LayoutNodeLookup.h"
-#include "app/samples/FrameworkDemoApplication.h"
+#include "app/application/GameApplication.h"
 #include "app/samples/SamplePages.h"
 #include "app/samples/SamplesApplication.h"
 #include "app/samples/SamplesNodeLookup.h"
@@ -58,8 +59,7 @@ int main(int argc, char** argv) {
             return std::make_unique<tpsamples::SamplesApplication>(samples);
         };
     } else {
-        // The framework demo until the game's application object takes its place.
-        makeInner = [] { return std::make_unique<tpsamples::FrameworkDemoApplication>(); };
+        makeInner = [] { return std::make_unique<GameApplication>(); };
     }
     // The desktop host answers the application's host actions.
     setup.makeApplication = [&journal, makeInner](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {

@@ -42,7 +42,7 @@ Sequence::Sequence(const std::vector<IntervalAction*>& steps) : IntervalAction(t
         s->retain();
         _starts.push_back(at);
         _lengths.push_back(s->getDuration());
-        at += s->getDuration();
+        at = usableDuration(at + s->getDuration());
     }
 }
 
@@ -53,7 +53,7 @@ void Sequence::refit(std::size_t index) {
     float at = _starts[index];
     for (std::size_t i = index; i < _steps.size(); ++i) {
         _starts[i] = at;
-        at += _lengths[i];
+        at = usableDuration(at + _lengths[i]);
     }
     setDuration(at);
 }

@@ -14,6 +14,9 @@
 // node at a time.
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -58,8 +61,13 @@ public:
     virtual void update(float t) = 0;
 
 protected:
-    explicit IntervalAction(float duration = 0.0f) : _duration(duration < 0.0f ? 0.0f : duration) {}
-    void setDuration(float duration) { _duration = duration < 0.0f ? 0.0f : duration; }
+    explicit IntervalAction(float duration = 0.0f) : _duration(usableDuration(duration)) {}
+    void setDuration(float duration) { _duration = usableDuration(duration); }
+    // Negative and NaN durations read as 0, an infinite one as the largest
+    // float: progress and the times composites derive from it stay finite.
+    static float usableDuration(float duration) {
+        return duration > 0.0f ? std::min(duration, std::numeric_limits<float>::max()) : 0.0f;
+    }
 
     float _duration;
     double _elapsed = 0.0;  // double: long sums of frame times stay exact enough

@@ -124,31 +124,55 @@ std::vector<uint8_t> FileUtils::readBytes(std::string_view name) const {
         ENG_LOGD(kTag, "file not found: %.*s", static_cast<int>(name.size()), name.data());
         return bytes;
     }
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        ENG_LOGD(kTag, "not a file: %s", path.c_str());
-        return bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes, error)) ENG_LOGD(kTag, "%s", error.c_str());
+    return bytes;
+}
+
+namespace {
+template <class Bytes>
+bool readInto(const std::string& path, Bytes& out, std::string& error) {
+    out.clear();
+    std::error_code code;
+    const auto status = std::filesystem::status(path, code);
+    if (code || !std::filesystem::exists(status)) {
+        error = "cannot open " + path + ": no such file";
+        return false;
+    }
+    if (std::filesystem::is_directory(status)) {
+        error = "not a file: " + path;
+        return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        ENG_LOGD(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return bytes;
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
     }
     // Read in chunks rather than trusting a size taken before the read: the
     // file may be a pipe or change while we read it.
-    uint8_t chunk[64 * 1024];
+    char chunk[64 * 1024];
     for (;;) {
         size_t count = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + count);
+        out.insert(out.end(), chunk, chunk + count);
         if (count < sizeof chunk) break;
     }
-    bool failed = std::ferror(file) != 0;
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        ENG_LOGD(kTag, "read error in %s", path.c_str());
-        bytes.clear();
+        error = "read error in " + path;
+        out.clear();
+        return false;
     }
-    return bytes;
+    return true;
+}
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+    return readInto(path, out, error);
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::string& error) {
+    return readInto(path, out, error);
 }
 
 std::string FileUtils::readText(std::string_view name) const {

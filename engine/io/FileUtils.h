@@ -26,6 +26,13 @@
 
 namespace eng {
 
+// Reads the whole regular file at a path as it is (no asset lookup). False,
+// with the reason in `error`, when it is missing, a folder or other non-file,
+// or cannot be read; never throws. Every whole-file read goes through here:
+// a stream opened on a folder reads as empty or throws on the first read.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+bool readWholeFile(const std::string& path, std::string& out, std::string& error);
+
 class FileUtils {
 public:
     static FileUtils& instance();

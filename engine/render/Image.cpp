@@ -2,29 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/ImageDecoders.h"
 #include "engine/render/StbImage.h"
 
 namespace eng {
 namespace {
 constexpr const char* kTag = "image";
 
-// This stb build keeps its failure reason in a plain global, so decoding is
-// serialised; it runs on the main thread and the loader worker.
+// The stb encoder keeps its state in plain globals, so saving is serialised;
+// it runs on the main thread and the loader worker.
 std::mutex& stbMutex() {
     static std::mutex m;
     return m;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string lowerExtension(const std::string& path) {
@@ -48,8 +41,9 @@ Image* Image::decodeData(const uint8_t* bytes, size_t size, const std::string& n
 
 Image* Image::decodeFile(const std::string& fullPath) {
     std::vector<uint8_t> bytes;
-    if (fullPath.empty() || !readWholeFile(fullPath, bytes)) {
-        ENG_LOGW(kTag, "cannot read image file '%s'", fullPath.c_str());
+    std::string error;
+    if (fullPath.empty() || !readWholeFile(fullPath, bytes, error)) {
+        ENG_LOGW(kTag, "cannot read image file '%s': %s", fullPath.c_str(), error.c_str());
         return nullptr;
     }
     return decodeData(bytes.data(), bytes.size(), fullPath);
@@ -82,31 +76,32 @@ Image* Image::createWithPixels(int width, int height, const uint8_t* rgba, bool 
 }
 
 bool Image::initWithData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
-    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+    if (!bytes || size == 0) {
         ENG_LOGW(kTag, "empty image data '%s'", nameForLog.c_str());
         return false;
     }
-    std::lock_guard<std::mutex> lock(stbMutex());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &channels)) {
-        ENG_LOGW(kTag, "not a PNG or JPEG image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
+    DecodedPixels decoded;
+    std::string error;
+    bool ok = false;
+    if (looksLikePng(bytes, size)) {
+        ok = decodePng(bytes, size, kMaxDimension, decoded, error);
+    } else if (looksLikeJpeg(bytes, size)) {
+        ok = decodeJpeg(bytes, size, kMaxDimension, decoded, error);
+    } else {
+        ENG_LOGW(kTag, "not a PNG or JPEG image '%s'", nameForLog.c_str());
         return false;
     }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
-        ENG_LOGW(kTag, "image '%s' has an unsupported size %dx%d", nameForLog.c_str(), w, h);
+    if (!ok) {
+        ENG_LOGW(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), error.c_str());
         return false;
     }
-    unsigned char* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
-    if (!decoded) {
-        ENG_LOGW(kTag, "cannot decode image '%s': %s", nameForLog.c_str(), stbi_failure_reason());
-        return false;
-    }
-    _width = w;
-    _height = h;
-    _hasAlpha = channels == 2 || channels == 4;
+    if (!decoded.warning.empty())
+        ENG_LOGW(kTag, "image '%s' is damaged, shown as far as it goes: %s", nameForLog.c_str(), decoded.warning.c_str());
+    _width = decoded.width;
+    _height = decoded.height;
+    _hasAlpha = decoded.hasAlpha;
     _premultiplied = false;
-    _pixels.assign(decoded, decoded + size_t(w) * size_t(h) * 4);
-    stbi_image_free(decoded);
+    _pixels = std::move(decoded.rgba);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Images in memory: RGBA 8-bit pixels, top row first.
 //
-// Decodes PNG and JPEG (through stb_image) from a file or from bytes and
+// Decodes PNG (libpng) and JPEG (libjpeg-turbo) from a file or from bytes and
 // saves PNG (with alpha) or JPEG (without alpha). An image knows whether its
 // colour is premultiplied by alpha: decoded files are straight (as stored),
 // pictures read back from the GPU are premultiplied as drawn. unpremultiply()

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
+#include "engine/base/Numeric.h"
 #include "engine/render/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -221,9 +222,11 @@ void Renderer::applyScissor() {
     if (!_ready) return;
     if (_scissorEnabled) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(GLint(std::floor(_scissor.origin.x)), GLint(std::floor(_scissor.origin.y)),
-                  GLsizei(std::max(0.0f, std::ceil(_scissor.size.width))),
-                  GLsizei(std::max(0.0f, std::ceil(_scissor.size.height))));
+        // A clip rectangle from data may lie beyond the integers (or be NaN): clamped, NaN clips all.
+        glScissor(checkedCast<GLint>(std::floor(_scissor.origin.x), nullptr),
+                  checkedCast<GLint>(std::floor(_scissor.origin.y), nullptr),
+                  checkedCast<GLsizei>(std::ceil(_scissor.size.width), nullptr, 0, 0),
+                  checkedCast<GLsizei>(std::ceil(_scissor.size.height), nullptr, 0, 0));
     } else {
         glDisable(GL_SCISSOR_TEST);
     }

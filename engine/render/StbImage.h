@@ -1,8 +1,6 @@
-// The stb image decoder and encoder, declarations only; StbImage.cpp holds
-// the single implementation. Internal to the render module.
+// The stb image encoder (PNG and JPEG saving), declarations only;
+// StbImage.cpp holds the single implementation. Decoding is ImageDecoders.h.
+// Internal to the render module.
 #pragma once
 
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>

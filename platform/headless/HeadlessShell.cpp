@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/io/UserDefaults.h"
 #include "platform/gl/EglHeadlessContext.h"
@@ -110,17 +111,12 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
     }
     std::string scriptText;
     if (!options.script.empty()) {
-        std::error_code fsError;
-        // A folder opens like a file here and reads as nothing: an empty run
-        // that passes. It is a user error like a missing file.
-        std::ifstream in(options.script, std::ios::binary);
-        if (!in || std::filesystem::is_directory(options.script, fsError)) {
+        // A folder is a user error like a missing file, not an empty run that passes.
+        std::string error;
+        if (!eng::readWholeFile(options.script, scriptText, error)) {
             std::fprintf(stderr, "tumblepaw: cannot read the script '%s'\n", options.script.c_str());
             return 2;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        scriptText = text.str();
     }
     if (!options.outDir.empty() && !prepareOutFolder(options.outDir)) {
         std::fprintf(stderr, "tumblepaw: cannot use '%s' as the out folder\n", options.outDir.c_str());

@@ -102,6 +102,20 @@ TEST_F(QXPListTest, SubSpriteOnClickSwallowsWithThePriority) {
     EXPECT_STREQ(close->getSelectedSuffix(), kSuffix);
 }
 
+// Image names that are folders ("dir", ".") load no picture: the sprites keep
+// their placeholder images, each refusal is logged, nothing throws.
+TEST_F(QXPListTest, ImageNamesThatAreFoldersLoadNoPicture) {
+    eng::LogCapture log;
+    QXSpritePList* root = QXSpritePList::create("folders.plist", false);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getSubNodeCount(), 1);
+    EXPECT_NE(root->getSubSpriteByKey("dot"), nullptr);
+    // One warning each, where the read fails.
+    EXPECT_TRUE(log.contains("framework/dir': not a file")) << log.text();
+    EXPECT_TRUE(log.contains("framework/.': not a file")) << log.text();
+    EXPECT_EQ(log.count(eng::LogLevel::Warning), 2) << log.text();
+}
+
 TEST_F(QXPListTest, MissingOrBrokenLayoutFailsWithALogLine) {
     for (const char* file : {"absent.plist", "broken.plist"}) {
         eng::LogCapture capture;

@@ -2,6 +2,9 @@
 // look of a sprite and a clipped layer's pixels and scissor box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/nodes/ClippingNode.h"
 #include "engine/render/nodes/Sprite.h"
 #include "framework/QXLayer.h"
 #include "framework/QXSprite.h"
@@ -96,6 +99,25 @@ TEST_F(QXRenderTest, ClippedLayerDrawsNothingOutsideItsRectangle) {
     draw();
     EXPECT_EQ(layer->getScissorRect(), (eng::Rect{100, 100, 50, 50}));
     EXPECT_PIXEL_NEAR(pixel(105, 105), kWhite, 0);
+}
+
+// Clip rectangles from data beyond the integers (a layout panel of 1e30) or
+// NaN are clamped on their way to whole pixels; the frame draws.
+TEST_F(QXRenderTest, ClipRectanglesBeyondTheIntegersStillDraw) {
+    const float nan = std::nanf("");
+    for (eng::Rect clip : {eng::Rect{1e30f, 0, 1e30f, 1e30f}, eng::Rect{-1e30f, -1e30f, 1e30f, 1e30f},
+                           eng::Rect{nan, nan, nan, nan}}) {
+        QXLayer* layer = QXLayer::create();
+        layer->addChild(eng::Sprite::create("square10.png"));
+        layer->setClipArea(clip, false);
+        scene->addChild(layer);
+        eng::ClippingNode* node = eng::ClippingNode::create(clip);
+        node->addChild(eng::Sprite::create("square10.png"));
+        scene->addChild(node);
+        draw();
+        EXPECT_FALSE(r->isScissorEnabled());
+        scene->removeAllChildren();
+    }
 }
 
 TEST_F(QXRenderTest, ScissorBoxUsesTheViewFactorsAndIsReusedDuringACapture) {

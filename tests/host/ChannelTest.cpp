@@ -1,6 +1,7 @@
 // The action channel on the recording host: argument formats of every
 // wrapper, answer interpretation, the ads switch, Chartboost frequency and
 // the handling and deferred delivery of host callbacks.
+#include <climits>
 #include <functional>
 
 #include "engine/base/Boxed.h"
@@ -170,6 +171,28 @@ TEST_F(HostTest, AdsSizeIsTruncatedAndConvertedToDesignUnits) {
     host.setAnswer(102, "no size");
     size = QXUtils::getAdsSize('0');
     EXPECT_EQ(size, eng::Size(0, 0));
+}
+
+// Numbers no integer holds: NaN and infinities read as 0, the rest clamped, each with a line.
+TEST_F(HostTest, AdsSizeAnswersOutsideTheIntegersAreReadSafely) {
+    struct Case {
+        const char* answer;
+        float width, height;
+    } cases[] = {
+        {"{nan,inf}", 0, 0},
+        {"{-inf,nan}", 0, 0},
+        {"{1e300,-1e300}", 0, 0},  // beyond the float range: infinities
+        {"{3e9,-3e9}", float(INT_MAX) / 1.25f, float(INT_MIN) / 1.25f},
+        {"{3e9,50}", float(INT_MAX) / 1.25f, 40},
+    };
+    for (const Case& c : cases) {
+        eng::LogCapture log;
+        host.setAnswer(102, c.answer);
+        const eng::Size size = QXUtils::getAdsSize('0');
+        EXPECT_FLOAT_EQ(size.width, c.width) << c.answer;
+        EXPECT_FLOAT_EQ(size.height, c.height) << c.answer;
+        EXPECT_TRUE(log.contains("banner")) << c.answer;
+    }
 }
 
 TEST_F(HostTest, DeviceTypeAndStoreNameAreAskedUntilTheHostGivesOne) {

@@ -2,6 +2,7 @@
 // questions, quit, reward video, camera, notifications, mail and listings.
 #include <cjson/cJSON.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,24 @@ TEST_F(DesktopHostTest, AnswersTheFactsOfADesktop) {
     std::string album = QXUtils::callaction_retstr(5, "Tumblepaw");
     EXPECT_EQ(album, eng::FileUtils::instance().writablePath() + "album");
     EXPECT_TRUE(fs::is_directory(album));
+}
+
+// The banner sizes of the settings file reach the game through the same reader as a device's answer.
+TEST_F(DesktopHostTest, BannerSizesOfTheSettingsThatAreNoIntegersReadSafely) {
+    settings = HostSettings::loadFile(std::string(TP_FIXTURES_DIR) + "/host/bad-banner.json");
+    ASSERT_EQ(settings.bannerSizes.size(), 3u);
+    install();
+    eng::LogCapture log;
+    EXPECT_EQ(QXUtils::getAdsSize('1'), eng::Size(0, 0));
+    EXPECT_TRUE(log.contains("banner width")) << log.text();
+    const eng::Size clamped = QXUtils::getAdsSize('2');
+    EXPECT_FLOAT_EQ(clamped.width, float(INT_MAX) / 1.25f);
+    EXPECT_EQ(QXUtils::getAdsSize('3'), eng::Size(256, 40));
+    // A folder named as the settings file gives the defaults and says why.
+    log.clear();
+    HostSettings folder = HostSettings::loadFile(std::string(TP_FIXTURES_DIR) + "/host");
+    EXPECT_TRUE(log.contains("not a file")) << log.text();
+    EXPECT_TRUE(folder.bannerSizes.empty());
 }
 
 TEST_F(DesktopHostTest, QuestionsGoToThePresenterOrAreAnsweredYes) {
@@ -288,4 +307,25 @@ TEST_F(DesktopHostTest, AttachedHostAnswersFromTheSchedulerTick) {
     frame();  // the channel delivers on the next one
     ASSERT_EQ(r->got.size(), 1u);
     desktop->detach();
+}
+
+TEST_F(DesktopHostTest, RatingPromptIsAQuestionAndTheMoreGamesButtonAFlag) {
+    std::vector<std::string> shown;
+    DesktopHostOptions options;
+    options.presenter = [&shown](const std::string& message, bool yesNo) {
+        shown.push_back(message + (yesNo ? " [y/n]" : ""));
+        return true;
+    };
+    DesktopHost& host = install(std::move(options));
+    QXUtils::promptForRating("", "Rate us, please!", "https://store.example.com/app", false);
+    QXUtils::checkRatingOnStartup("", "Not at start-up", "https://store.example.com/app", false);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Rate us, please! [y/n]"}));
+    EXPECT_EQ(DesktopHost::ratingMessage("no commas"), "no commas");
+
+    EXPECT_FALSE(host.isMoreGameButtonVisible());
+    QXUtils::showMoreGameButton(-1, -1, 74, 74, "KEY", "https://store.example.com/search", QXAlignmentDesign, 49);
+    EXPECT_TRUE(host.isMoreGameButtonVisible());
+    QXUtils::hideMoreGameButton();
+    EXPECT_FALSE(host.isMoreGameButtonVisible());
+    EXPECT_EQ(host.requests().size(), 4u) << "every request is journalled";
 }

@@ -355,6 +355,9 @@ TEST_F(HostTest, FilesAndWritableFolders) {
     EXPECT_TRUE(QXUtils::fileExists(sub + "/b.txt"));
     EXPECT_FALSE(QXUtils::copyFile(sub + "/none.txt", sub + "/c.txt"));
     EXPECT_FALSE(QXUtils::copyFile(a, dir() + "/no/such/folder/c.txt"));
+    // A folder is no file to copy: nothing is written.
+    EXPECT_FALSE(QXUtils::copyFile(sub, sub + "/d.txt"));
+    EXPECT_FALSE(QXUtils::fileExists(sub + "/d.txt"));
     EXPECT_TRUE(QXUtils::deleteFile(a));
     EXPECT_FALSE(QXUtils::fileExists(a));
     EXPECT_FALSE(QXUtils::deleteFile(a));

@@ -7,6 +7,7 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/render/text/Label.h"
 #include "framework/QXSprite.h"
 #include "layouts/QXJsonAnimation.h"
 #include "tests/layouts/LayoutFixture.h"
@@ -211,6 +212,35 @@ TEST_F(QXJsonAnimationTest, MalformedTimelinesAreSkippedOrReadAsDefaults) {
     layer->playAnimation("t2", true);
     frames(3);
     EXPECT_FALSE(layer->isAnimationPlaying("t2"));
+}
+
+// A step that lasts forever (a unit time of 1e300, or a frame gap times the
+// unit time past the float range) is refused at load with a line; a finite
+// but enormous one runs without turning positions or opacity into NaN.
+TEST_F(QXJsonAnimationTest, StepsThatLastForeverAreRefusedAtLoad) {
+    eng::LogCapture log;
+    QXLayerJson* layer = load("nonfinite.json");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getJsonAnimation("forever"), nullptr);
+    EXPECT_TRUE(log.contains("forever")) << log.text();
+    QXJsonAnimation* overflow = layer->getJsonAnimation("overflow");
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_EQ(overflow->getNodeCount(), 1u) << "b's frames are skipped, c's kept";
+    EXPECT_TRUE(std::isfinite(overflow->getDuration()));
+    layer->playAllAnimation(true);
+    frames(30);
+    for (const char* key : {"a", "b", "c"}) {
+        eng::Node* node = layer->getSubNodeByKey(key);
+        ASSERT_NE(node, nullptr) << key;
+        EXPECT_EQ(node->getOpacity(), 255) << key;
+        EXPECT_TRUE(std::isfinite(node->getPositionX()) && std::isfinite(node->getPositionY())) << key;
+    }
+    // The labels' boxes of 1e999 and 1e300 are no usable sizes either.
+    for (const char* key : {"wide", "huge"}) {
+        eng::Label* label = layer->getSubLabelByKey(key);
+        ASSERT_NE(label, nullptr) << key;
+        EXPECT_TRUE(std::isfinite(label->getContentSize().width)) << key;
+    }
 }
 
 // The easing table, checked by the value each eased step reaches at half time.

@@ -291,6 +291,18 @@ TEST_F(QXLayerJsonTest, SpriteSheetsOnlyWhenBothListsMatch) {
     EXPECT_TRUE(log.contains("2 sprite sheets but 1 sheet images")) << log.text();
 }
 
+// Images, buttons and a sprite sheet that name folders ("." and "../layout"):
+// the widgets are made without pictures, each refusal logged, and the scene runs.
+TEST_F(QXLayerJsonTest, PathsNamingFoldersGiveWidgetsWithoutPictures) {
+    eng::LogCapture log;
+    QXLayerJson* layer = load("folderpaths.json");
+    ASSERT_NE(layer, nullptr);
+    for (const char* key : {"dot", "up", "button"}) EXPECT_NE(layer->getSubNodeByKey(key), nullptr) << key;
+    EXPECT_EQ(layer->getSubSpriteByKey("dot")->getTexture(), nullptr);
+    EXPECT_TRUE(log.contains("not a file")) << log.text();
+    frames(2);
+}
+
 TEST_F(QXLayerJsonTest, ReplacingAKeyedNode) {
     QXLayerJson* layer = load("placement.json");
     ASSERT_NE(layer, nullptr);

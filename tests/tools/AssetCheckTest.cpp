@@ -216,6 +216,8 @@ TEST(AssetChecker, ReportsEachMissingOrWrongThing) {
          },
          "lay.json", "key 'secret' starts with 'se'"},
         {"root size", [](Fixture& f) { f.replace("", "root 200x100", "root 1024x768"); }, "lay.json", "root panel must be 1024x768"},
+        {"root size no integer holds", [](Fixture& f) { f.replace("lay.json", "\"width\": 200", "\"width\": 1e300"); },
+         "lay.json", "root panel must be 200x100"},
         {"missing animation", [](Fixture& f) { f.replace("", "animation still\n", "animation jump\n"); }, "sk.json", "missing animation 'jump'"},
         {"awaited animation without length", [](Fixture& f) { f.replace("", "animation still\n", "animation still finite\n"); },
          "sk.json", "animation 'still' must last longer than 0 s"},

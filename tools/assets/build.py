@@ -7,6 +7,7 @@ Every scene source folder under src/ is read the same way:
   layouts/**/*.lay   layouts; layouts/game/common/clock.lay becomes assets/game/common/clock.json
   skeletons/*.skel   skeletons (each names its own output folder)
   scene.py RIGS      character rigs: {"rigs/cat": rig.Rig("cat")} writes rigs/cat.json, .atlas, .png
+  scene.py SKELETONS skeletons made in code: {"path/name": recipe} (describe(), build(out))
   sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
   scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
   scene.py TILES     pictures larger than one texture, cut into tiles a layout's Tiles uses
@@ -176,7 +177,10 @@ def scene_jobs(folder, assets):
                         lambda d=d, set_texts=set_texts, set_art=set_art: skeleton.compile_skeleton_set(
                             set_texts(), read(d).decode("utf-8").strip(), set_art, SCALES, trim=True, page_cap=MAX_PIXELS)))
 
-    for out, recipe in sorted(getattr(mod, "RIGS", {}).items()):
+    # RIGS (character rigs) and SKELETONS (skeletons written in code): recipes with
+    # describe() (their stamp) and build(out) -> {path: bytes}.
+    recipes = list(getattr(mod, "RIGS", {}).items()) + list(getattr(mod, "SKELETONS", {}).items())
+    for out, recipe in sorted(recipes):
         jobs.append(Job("skeleton", out, lambda recipe=recipe: recipe.describe().encode(),
                         lambda recipe=recipe, out=out: recipe.build(out)))
 

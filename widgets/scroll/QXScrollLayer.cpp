@@ -9,6 +9,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Boxed.h"
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "engine/render/nodes/LayerColor.h"
@@ -357,7 +358,8 @@ void QXScrollLayer::updateScrollPosition(float distance, int64_t durationMs) {
         int page = 0;
         if (w > 0.0f) {
             const float s = getStartPosition();
-            page = static_cast<int>((horizontal ? s - finalPosition : finalPosition - s) / w);
+            // Positions come from layouts and may be far beyond a page count; clamped below.
+            page = eng::checkedCast<int>((horizontal ? s - finalPosition : finalPosition - s) / w, nullptr);
         }
         loadPage(std::clamp(page, 0, std::max(0, getPageCount() - 1)), true);
     }
@@ -787,7 +789,7 @@ int QXScrollLayer::getCurrentPage() const {
     if (w <= 0.0f) return 0;
     const float s = getStartPosition();
     const float p = axisPosition();
-    const int page = static_cast<int>((isHScrollbox() ? s - p : p - s) / w);
+    const int page = eng::checkedCast<int>((isHScrollbox() ? s - p : p - s) / w, nullptr);
     return std::clamp(page, 0, std::max(0, getPageCount() - 1));
 }
 

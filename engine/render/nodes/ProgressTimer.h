@@ -24,6 +24,7 @@ public:
 
     static ProgressTimer* create(Sprite* sprite);
     ProgressTimer();
+    using Node::init;
     bool init(Sprite* sprite);
 
     Sprite* getSprite() const { return _sprite.get(); }

@@ -39,6 +39,7 @@ public:
     static RenderTexture* create(int width, int height, bool depthStencil = false);
     RenderTexture() = default;
     ~RenderTexture() override;
+    using Node::init;
     bool init(int width, int height, bool depthStencil);
 
     void begin();

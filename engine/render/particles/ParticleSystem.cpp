@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include <zlib.h>
+
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/StbImage.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
@@ -40,26 +43,33 @@ std::vector<uint8_t> decodeBase64(const std::string& text) {
     return out;
 }
 
-// gzip (RFC 1952) or zlib stream to bytes; empty on any error.
+// gzip (RFC 1952) or zlib (RFC 1950) stream to bytes; empty on any error or
+// when it would inflate past the largest picture a texture may hold.
 std::vector<uint8_t> inflateStream(const std::vector<uint8_t>& in) {
+    constexpr size_t kMaxInflated = size_t(Image::kMaxDimension) * Image::kMaxDimension * 4 / 16;
     std::vector<uint8_t> out;
-    int length = 0;
-    char* data = nullptr;
-    if (in.size() > 18 && in[0] == 0x1F && in[1] == 0x8B && in[2] == 8) {
-        size_t pos = 10;
-        uint8_t flags = in[3];
-        if (flags & 4) pos += 2 + size_t(in[10] | (in[11] << 8));
-        if (flags & 8) while (pos < in.size() && in[pos++] != 0) {}
-        if (flags & 16) while (pos < in.size() && in[pos++] != 0) {}
-        if (flags & 2) pos += 2;
-        if (pos >= in.size()) return out;
-        data = stbi_zlib_decode_noheader_malloc(reinterpret_cast<const char*>(in.data() + pos), int(in.size() - pos),
-                                                &length);
-    } else if (!in.empty()) {
-        data = stbi_zlib_decode_malloc(reinterpret_cast<const char*>(in.data()), int(in.size()), &length);
+    if (in.empty() || in.size() > UINT32_MAX) return out;
+    z_stream stream{};
+    // 15 + 32: either header, found by the stream itself.
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return out;
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    uint8_t chunk[16 * 1024];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        if (out.size() > kMaxInflated) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_DATA_ERROR;  // truncated
     }
-    if (data && length > 0) out.assign(data, data + length);
-    stbi_image_free(data);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) out.clear();
     return out;
 }
 
@@ -81,7 +91,7 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
         ENG_LOGW(kTag, "'%s' is not a particle description", nameForLog.c_str());
         return false;
     }
-    maxParticles = int(f(d, "maxParticles"));
+    maxParticles = checkedCast<int>(f(d, "maxParticles"), "maxParticles");
     if (maxParticles <= 0) {
         ENG_LOGW(kTag, "'%s': maxParticles must be positive", nameForLog.c_str());
         return false;
@@ -91,7 +101,7 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
         maxParticles = kMaxParticlesLimit;
     }
     duration = f(d, "duration", -1.0f);
-    mode = int(f(d, "emitterType")) == 1 ? Mode::Radius : Mode::Gravity;
+    mode = checkedCast<int>(f(d, "emitterType"), "emitterType") == 1 ? Mode::Radius : Mode::Gravity;
     angle = f(d, "angle");
     angleVariance = f(d, "angleVariance");
     speed = f(d, "speed");
@@ -121,7 +131,12 @@ bool ParticleConfig::read(const PlistValue& d, const std::string& nameForLog) {
     startColorVariance = color("startColorVariance");
     endColor = color("finishColor");
     endColorVariance = color("finishColorVariance");
-    uint32_t src = uint32_t(f(d, "blendFuncSource", 1)), dst = uint32_t(f(d, "blendFuncDestination", 771));
+    // A negative factor reads as 0xFFFFFFFF, which no blend factor is, so the pair is refused below.
+    auto factor = [&](const char* key, float fallback) {
+        const float value = f(d, key, fallback);
+        return value < 0 ? UINT32_MAX : checkedCast<uint32_t>(value, key);
+    };
+    uint32_t src = factor("blendFuncSource", 1), dst = factor("blendFuncDestination", 771);
     if (BlendFunc::isValidFactor(src) && BlendFunc::isValidFactor(dst)) {
         blend = {src, dst};
     } else {

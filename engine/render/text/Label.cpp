@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -60,6 +61,14 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return nullptr;
 }
 
+namespace {
+// A side that is not finite wraps nothing and sizes no texture: it reads as 0, "fit the text".
+Size usableBox(const Size& box) {
+    return {checkFinite(box.width, "label width") ? box.width : 0.0f,
+            checkFinite(box.height, "label height") ? box.height : 0.0f};
+}
+}  // namespace
+
 bool Label::init() { return initWithText("", "Arial", 12.0f, {}, TextHAlignment::Left, TextVAlignment::Top); }
 
 bool Label::initWithText(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
@@ -67,8 +76,8 @@ bool Label::initWithText(const std::string& text, const std::string& fontName, f
     Sprite::init();
     _text = text;
     _fontName = fontName;
-    _fontSize = fontSize > 0 ? fontSize : 12.0f;
-    _dimensions = dimensions;
+    _fontSize = fontSize > 0 && std::isfinite(fontSize) ? fontSize : 12.0f;
+    _dimensions = usableBox(dimensions);
     _hAlign = h;
     _vAlign = v;
     render();
@@ -81,8 +90,11 @@ void Label::setString(const std::string& text) {
     render();
 }
 void Label::setFontName(const std::string& name) { _fontName = name; render(); }
-void Label::setFontSize(float size) { _fontSize = size > 0 ? size : _fontSize; render(); }
-void Label::setDimensions(const Size& dimensions) { _dimensions = dimensions; render(); }
+void Label::setFontSize(float size) { _fontSize = size > 0 && std::isfinite(size) ? size : _fontSize; render(); }
+void Label::setDimensions(const Size& dimensions) {
+    _dimensions = usableBox(dimensions);
+    render();
+}
 void Label::setHorizontalAlignment(TextHAlignment h) { _hAlign = h; render(); }
 void Label::setVerticalAlignment(TextVAlignment v) { _vAlign = v; render(); }
 
@@ -98,14 +110,15 @@ void Label::render() {
     // content scale) and the texture is sized in points, so text stays crisp
     // on a large window and keeps its layout size.
     const float density = TextureCache::instance().contentScale();
-    FT_Face face = FontRegistry::instance().face(_fontName, int(std::lround(_fontSize * density)));
+    FT_Face face = FontRegistry::instance().face(
+        _fontName, checkedCast<int>(std::round(_fontSize * density), "label font size", 1, 1, Image::kMaxDimension));
     if (!face) return noText();
 
     auto advance = [&](char32_t cp) {
         if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0;
         return int(face->glyph->advance.x >> 6);
     };
-    const int maxWidth = box.width > 0 ? int(std::floor(box.width * density)) : 0;
+    const int maxWidth = box.width > 0 ? checkedCast<int>(std::floor(box.width * density), "label width") : 0;
     std::vector<Line> lines;
     std::u32string all = decodeUtf8(_text);
     size_t start = 0;
@@ -162,8 +175,8 @@ void Label::render() {
     int blockWidth = 0;
     for (const Line& l : lines) blockWidth = std::max(blockWidth, l.width);
     const int blockHeight = lineHeight * int(lines.size());
-    const int width = box.width > 0 ? int(std::ceil(box.width * density)) : blockWidth;
-    const int height = box.height > 0 ? int(std::ceil(box.height * density)) : blockHeight;
+    const int width = box.width > 0 ? checkedCast<int>(std::ceil(box.width * density), "label width") : blockWidth;
+    const int height = box.height > 0 ? checkedCast<int>(std::ceil(box.height * density), "label height") : blockHeight;
     if (width <= 0 || height <= 0 || width > Image::kMaxDimension || height > Image::kMaxDimension) return noText();
 
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -70,7 +71,9 @@ bool parseBMFont(const std::string& text, BMFontData& out, const std::string& na
             out.glyphs[uint32_t(std::strtoul(p["id"].c_str(), nullptr, 10))] = g;
         } else if (tag == "kerning") {
             auto p = pairsOf(line);
-            uint64_t key = (uint64_t(num(p, "first")) << 32) | uint64_t(num(p, "second"));
+            const uint64_t first = eng::checkedCast<uint32_t>(num(p, "first"), "kerning first");
+            const uint64_t second = eng::checkedCast<uint32_t>(num(p, "second"), "kerning second");
+            const uint64_t key = (first << 32) | second;
             out.kerning[key] = num(p, "amount");
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,34 @@ TEST_F(ActionTest, FadesRotationsAndScales) {
     EXPECT_EQ(n->getScaleX(), 2.0f);
     EXPECT_EQ(n->getScaleY(), 3.0f);
     EXPECT_EQ(n->getOpacity(), 55);
+}
+
+// Durations from data may be NaN or infinite: NaN reads as 0, infinity as the
+// largest float, so progress, sums of steps and the values set stay finite.
+TEST_F(ActionTest, DurationsThatAreNotFiniteKeepEveryValueFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float huge = std::numeric_limits<float>::max();
+    Node* forever = addNode();
+    auto* slow = Sequence::create({FadeTo::create(inf, 0), MoveBy::create(0.1f, {10, 0})});
+    EXPECT_EQ(slow->getDuration(), huge);
+    forever->runAction(slow);
+    Node* instant = addNode();
+    auto* nan = FadeTo::create(std::nanf(""), 0);
+    EXPECT_EQ(nan->getDuration(), 0.0f);
+    instant->runAction(nan);
+    Node* summed = addNode();
+    auto* twice = Sequence::create({MoveBy::create(huge, {10, 0}), MoveBy::create(huge, {10, 0}),
+                                    FadeTo::create(0.1f, 0)});
+    EXPECT_EQ(twice->getDuration(), huge) << "the sum of the steps stays finite";
+    summed->runAction(Spawn::create({twice, RotateBy::create(inf, 90)}));
+    frames(30);
+    EXPECT_EQ(forever->getOpacity(), 255);
+    EXPECT_EQ(forever->getPositionX(), 0.0f);
+    EXPECT_EQ(forever->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(instant->getOpacity(), 0);
+    EXPECT_EQ(summed->getOpacity(), 255);
+    EXPECT_TRUE(std::isfinite(summed->getPositionX()));
+    EXPECT_TRUE(std::isfinite(summed->getRotation()));
 }
 
 TEST_F(ActionTest, StopByTagAndGetRunningByTag) {

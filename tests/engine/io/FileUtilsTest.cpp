@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
@@ -78,6 +80,39 @@ TEST(FileUtilsTest, MissingFilesAndFoldersReadEmptyWithALogLine) {
     EXPECT_TRUE(files.readText("sub").empty());
     EXPECT_TRUE(log.contains("sub"));
     EXPECT_TRUE(files.readText("/no/such/file").empty());
+}
+
+// The one whole-file reader every caller uses: a folder, a missing file and an
+// unreadable one give false and a reason, never an exception.
+TEST(FileUtilsTest, ReadWholeFileRefusesWhatIsNotAReadableFile) {
+    test::TempFolder temp;
+    const std::string path = temp.write("text.txt", "abc");
+    std::string text, error;
+    EXPECT_TRUE(readWholeFile(path, text, error));
+    EXPECT_EQ(text, "abc");
+    std::filesystem::create_directory(temp.file("folder"));
+    std::filesystem::create_directory(temp.file("locked"));
+    const std::string locked = temp.write("locked/secret.txt", "x");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool rootReadsAnyway = ::access(locked.c_str(), R_OK) == 0;
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {temp.file("folder"), "not a file"},
+        {temp.path(), "not a file"},
+        {temp.file("missing.txt"), "no such file"},
+        {"", "no such file"},
+        {locked, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (c.path == locked && rootReadsAnyway) continue;
+        std::vector<uint8_t> bytes{1, 2};
+        error.clear();
+        EXPECT_FALSE(readWholeFile(c.path, bytes, error)) << c.path;
+        EXPECT_TRUE(bytes.empty()) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    }
 }
 
 TEST(FileUtilsTest, ReadsFromSeveralThreadsAtOnce) {

@@ -150,6 +150,27 @@ TEST_F(ParticleAndAnimationTest, MalformedParticleFilesGiveNull) {
     }
 }
 
+// Counts and codes far outside their types read clamped, with a line each.
+TEST_F(ParticleAndAnimationTest, NumbersOutsideTheirTypesAreClampedOrRefused) {
+    LogCapture log;
+    ParticleSystem* system = ParticleSystem::create(fixture("huge-counts.plist"));
+    ASSERT_NE(system, nullptr);
+    const ParticleConfig& c = system->getConfig();
+    EXPECT_EQ(c.maxParticles, 16384);                       // 1e30
+    EXPECT_EQ(c.mode, ParticleConfig::Mode::Gravity);        // emitterType 3e9
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::premultiplied());  // factors -1 and 1e20
+    EXPECT_TRUE(log.contains("maxParticles")) << log.text();
+    EXPECT_TRUE(log.contains("blend")) << log.text();
+    for (int i = 0; i < 10; ++i) system->update(1.0f / 60.0f);
+    EXPECT_GT(system->getParticleCount(), 0u);
+    // 1e39 is past the float range: read as the largest float, clamped the same way.
+    log.clear();
+    ParticleSystem* beyond = ParticleSystem::create(fixture("beyond-float.plist"));
+    ASSERT_NE(beyond, nullptr);
+    EXPECT_EQ(beyond->getConfig().maxParticles, 16384);
+    EXPECT_TRUE(log.contains("maxParticles")) << log.text();
+}
+
 class AnimateTest : public tp_test::GLTest {
 protected:
     void SetUp() override {

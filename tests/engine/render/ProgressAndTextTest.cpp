@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/render/nodes/ProgressTimer.h"
@@ -186,6 +188,34 @@ TEST_F(ProgressAndTextTest, LabelSizeWrappingColourAndFontFallback) {
     EXPECT_GT(garbage->getContentSize().width, 0);
 }
 
+// Boxes from data (a layout's area of 1e300 reads as an infinite float): a
+// side that is not finite fits the text; a finite one too large for any
+// texture keeps its size and draws nothing. Each logs a line.
+TEST_F(ProgressAndTextTest, LabelBoxesThatAreNotFiniteFitTheText) {
+    const Size fitted = Label::create("Hello", "Arial", 20)->getContentSize();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Size box;
+        Size expected;
+    } cases[] = {
+        {{inf, inf}, fitted},
+        {{inf, 40}, {fitted.width, 40}},
+        {{std::nanf(""), 40}, {fitted.width, 40}},
+        {{1e30f, 1e30f}, {1e30f, 1e30f}},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Label* label = Label::create("Hello", "Arial", 20, c.box);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize(), c.expected) << c.box.width << " x " << c.box.height;
+        EXPECT_FALSE(log.text().empty()) << c.box.width << " x " << c.box.height;
+        drawNode(label);
+    }
+    Label* label = Label::create("Hello", "Arial", 20);
+    label->setFontSize(inf);
+    EXPECT_EQ(label->getContentSize(), fitted) << "an infinite font size is refused";
+}
+
 TEST_F(ProgressAndTextTest, DescendersAndUnderscoresOfSmallLabelsAreDrawn) {
     for (float size : {11.0f, 20.0f}) {
         Label* label = Label::create("a_a", "DejaVu Sans", size);
@@ -224,6 +254,15 @@ TEST_F(ProgressAndTextTest, BitmapFontLabelLaysOutGlyphsWithKerning) {
     EXPECT_EQ(label->glyphCount(), 2u);
     label->setString("A\nA");
     EXPECT_EQ(label->getContentSize(), Size(8, 16));
+
+    // Kerning pairs naming negative, NaN or huge characters are read clamped
+    // with a log line; the good pair still applies.
+    {
+        LogCapture log;
+        LabelBMFont* kerned = LabelBMFont::create("AB", fixture("bad-kerning.fnt"));
+        EXPECT_EQ(kerned->getContentSize(), Size(16, 8));
+        EXPECT_TRUE(log.contains("kerning first")) << log.text();
+    }
 
     for (const char* bad : {"broken.fnt", "missing.fnt"}) {
         LogCapture log;

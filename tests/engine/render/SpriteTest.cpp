@@ -217,7 +217,8 @@ TEST_F(SpriteTest, FlipsMirrorATrimmedFrameInsideItsBox) {
 
 TEST_F(SpriteTest, MalformedSheetsAddNothing) {
     auto& frames = SpriteFrameCache::instance();
-    for (const char* name : {"not-a-sheet.plist", "truncated.plist", "missing.plist"}) {
+    // dot-texture.plist names "." as its image: a folder, which must not be read as a file.
+    for (const char* name : {"not-a-sheet.plist", "truncated.plist", "missing.plist", "dot-texture.plist"}) {
         LogCapture log;
         EXPECT_EQ(frames.addSpriteFramesWithFile(fixture(name)), 0) << name;
         EXPECT_FALSE(log.text().empty()) << name;

@@ -47,6 +47,11 @@ TEST_F(TextureCacheTest, LoadsOncePerPathAndPremultipliesAtLoad) {
     EXPECT_TRUE(a->hasPremultipliedAlpha());
     EXPECT_EQ(a->defaultBlendFunc(), BlendFunc::premultiplied());
     EXPECT_EQ(cache().textureForKey(fixture("quad4x2.png")), a);
+    // The colour was multiplied by alpha once, on the way in: the half-transparent
+    // texel (200, 100, 50, 128) lands on black as (100, 50, 25).
+    r->drawQuad(a, BlendFunc::premultiplied(), tp_test::makeQuad(0, 0, 4, 2));
+    r->flush();
+    EXPECT_PIXEL_NEAR(screenPixel(2, 0), Color4B(100, 50, 25, 128), 2);
 }
 
 // A transparent pixel keeps whatever colour the file stores; once

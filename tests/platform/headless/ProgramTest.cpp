@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ProgramTest, HeadlessScriptRunsAreIdentical) {
     for (const char* out : {"a", "b"}) {
-        Outcome r = run("--headless --script '" + script("demo_tour.script") + "' --out '" + (dir / out).string() + "'");
+        Outcome r = run("--demo --headless --script '" + script("demo_tour.script") + "' --out '" + (dir / out).string() + "'");
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
     for (const char* shot : {"start.png", "end.png"}) {
@@ -72,9 +72,9 @@ TEST_F(ProgramTest, HeadlessScriptRunsAreIdentical) {
 }
 
 TEST_F(ProgramTest, FailedExpectationsAreReportedAndExitNonZero) {
-    Outcome r = run("--headless --script '" + script("demo_failing.script") + "' --out '" + (dir / "o").string() + "'");
+    Outcome r = run("--demo --headless --script '" + script("demo_failing.script") + "' --out '" + (dir / "o").string() + "'");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("demo_failing.script:2: expect-scene Hub: expected scene Hub, saw FrameworkDemoScene"),
+    EXPECT_NE(r.output.find("demo_failing.script:2: expect-scene Hub: expected scene Hub, saw SamplesScene, EveningPage"),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("demo_failing.script:4: expect-sound coin: expected effect coin"), std::string::npos);
@@ -112,14 +112,14 @@ TEST_F(ProgramTest, UserErrorsGiveOneClearLine) {
 TEST_F(ProgramTest, WindowModeStartsAndEndsUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     fs::path shot = dir / "window.png";
-    Outcome r = run("--frames 60 --size 1280x720 --screenshot '" + shot.string() + "'",
+    Outcome r = run("--demo --frames 60 --size 1280x720 --screenshot '" + shot.string() + "'",
                 "xvfb-run -a -s '-screen 0 1600x1200x24' ");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     eng::Image* image = eng::Image::createWithFile(shot.string());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), 1280);
     EXPECT_EQ(image->height(), 720);
-    // The framework demo: sky at the top, grass at the bottom.
+    // The samples catalogue's first page: sky at the top, grass at the bottom.
     auto pixel = [image](int x, int y) {
         const uint8_t* p = image->data() + (std::size_t(y) * image->width() + x) * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};
@@ -128,6 +128,31 @@ TEST_F(ProgramTest, WindowModeStartsAndEndsUnderXvfb) {
     EXPECT_GT(sky[2], sky[1]) << "sky is blue-violet";
     EXPECT_GT(grass[1], grass[0] + 40) << "grass is green";
     EXPECT_GT(grass[1], grass[2] + 40);
+    eng::AutoreleasePool::instance().drain();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramTest, TheGameStartsInAWindowWithItsTitle) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    fs::path shot = dir / "title.png";
+    // 150 frames of at least 1/60 s each: well past the splash's half-second fade.
+    Outcome r = run("--frames 150 --size 1024x768 --screenshot '" + shot.string() + "'",
+                "xvfb-run -a -s '-screen 0 1600x1200x24' ");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    eng::Image* image = eng::Image::createWithFile(shot.string());
+    ASSERT_NE(image, nullptr);
+    auto pixel = [image](int x, int y) {
+        const uint8_t* p = image->data() + (std::size_t(y) * image->width() + x) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // The title at dusk: a violet sky under the bunting, the meadow below.
+    std::array<int, 3> sky = pixel(980, 180), meadow = pixel(300, 700);
+    EXPECT_GT(sky[2], sky[0] + 20) << "a dusk sky";
+    EXPECT_LT(sky[1], 80);
+    EXPECT_GT(meadow[1], meadow[0] + 40) << "the meadow is green";
     eng::AutoreleasePool::instance().drain();
 }
 

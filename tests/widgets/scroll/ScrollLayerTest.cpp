@@ -83,6 +83,16 @@ protected:
     Listener* listener = nullptr;
 };
 
+// A position far beyond every page (1e30, as a layout may hold) reads as the
+// last or the first page rather than an integer no page count can be.
+TEST_F(ScrollLayerTest, PositionsFarBeyondThePagesReadAsTheEndPages) {
+    auto* h = makeLayer<QXHScrollLayer>(5, false);
+    h->setPositionX(-1e30f);
+    EXPECT_EQ(h->getCurrentPage(), 4);
+    h->setPositionX(1e30f);
+    EXPECT_EQ(h->getCurrentPage(), 0);
+}
+
 TEST_F(ScrollLayerTest, PagingSnapsPastAHundredPointsInBothOrientations) {
     struct Case {
         int startPage;

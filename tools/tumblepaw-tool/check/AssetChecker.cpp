@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Numeric.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/skeleton/Animation.h"
@@ -35,12 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool readFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string error;
+    return eng::readWholeFile(p.string(), out, error);
 }
 
 // Collects the engine's log lines while a reader runs, so a refused file
@@ -275,7 +272,9 @@ private:
         if (e.rootWidth) {
             const cJSON* w = member(rootOpts, "width");
             const cJSON* h = member(rootOpts, "height");
-            if (!cJSON_IsNumber(w) || !cJSON_IsNumber(h) || int(w->valuedouble) != e.rootWidth || int(h->valuedouble) != e.rootHeight)
+            if (!cJSON_IsNumber(w) || !cJSON_IsNumber(h) ||
+                eng::checkedCast<int>(w->valuedouble, "root width") != e.rootWidth ||
+                eng::checkedCast<int>(h->valuedouble, "root height") != e.rootHeight)
                 add(e.path, "root panel must be " + std::to_string(e.rootWidth) + "x" + std::to_string(e.rootHeight));
         }
         const cJSON* tex = member(d.root, "textures");
@@ -304,7 +303,7 @@ private:
         for (const auto& prefix : e.prefixes) {
             for (const auto& [name, w] : keys) {
                 if (name.rfind(prefix, 0) != 0) continue;
-                bool listed = std::any_of(e.keys.begin(), e.keys.end(), [&](const ManifestKey& k) { return k.name == name; });
+                bool listed = std::any_of(e.keys.begin(), e.keys.end(), [&name = name](const ManifestKey& k) { return k.name == name; });
                 if (!listed) add(e.path, "key '" + name + "' starts with '" + prefix + "' but is not one of the keys the code scans for");
             }
         }

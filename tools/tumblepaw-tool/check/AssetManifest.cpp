@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/FileUtils.h"
+
 namespace tptool {
 namespace {
 
@@ -193,14 +195,12 @@ bool loadManifest(const std::string& path, Manifest& out, std::string& error) {
         files.push_back(path);
     }
     for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        if (!in) {
+        std::string text, reason;
+        if (!eng::readWholeFile(f.string(), text, reason)) {
             error = f.string() + ": cannot read";
             return false;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!parseManifest(ss.str(), f.filename().string(), out, error)) return false;
+        if (!parseManifest(text, f.filename().string(), out, error)) return false;
     }
     return true;
 }

@@ -1,0 +1,23 @@
+#include "app/scenes/HubScene.h"
+
+#include "app/scenes/HubPlaceholder.h"
+
+#include "engine/base/Runtime.h"
+
+namespace {
+
+struct HubRoad {
+    HubSceneFactory factory;
+};
+eng::RuntimeSlot<HubRoad> g_hubRoad("hub scene factory", eng::RuntimeRank::kApp + 5);
+
+HubSceneFactory& hubFactory() { return g_hubRoad.get().factory; }
+
+}  // namespace
+
+void setHubSceneFactory(HubSceneFactory factory) { hubFactory() = std::move(factory); }
+
+eng::Scene* createHubScene() {
+    if (hubFactory()) return hubFactory()();
+    return HubPlaceholder::scene();
+}

@@ -1,0 +1,11 @@
+// The two scale globals of the running screen: visible width / 1024 and
+// visible height / 768. The application writes them once at launch, after it
+// has set the design resolution; scenes read them to scale full-screen
+// layouts, pop-ups and buttons. Both are 1.0 until then.
+#pragma once
+
+extern float TO_SCALE_WIDTH;
+extern float TO_SCALE_HEIGHT;
+
+// Sets both from a visible size in design points (launch; tests).
+void setScreenScaleFromVisibleSize(float width, float height);
