@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "app/scenes/Middle.h"
 #include "app/scenes/Splash.h"
+#include "app/scenes/Welcome.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
+#include "game/hub/Ground.h"
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
@@ -35,6 +38,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const eng::Size visible = director.getVisibleSize();
     setScreenScaleFromVisibleSize(visible.width, visible.height);
     director.setAnimationInterval(1.0 / 60.0);
+    // The hub's door and home button lead to the title, its admissions through the loading scene.
+    Ground::setSceneRoutes({&Welcome::scene, &Middle::scene});
     eng::Scene* first = Splash::scene();
     if (!first) return false;
     director.runWithScene(first);

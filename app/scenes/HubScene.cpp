@@ -1,8 +1,7 @@
 #include "app/scenes/HubScene.h"
 
-#include "app/scenes/HubPlaceholder.h"
-
 #include "engine/base/Runtime.h"
+#include "game/hub/Ground.h"
 
 namespace {
 
@@ -19,5 +18,5 @@ void setHubSceneFactory(HubSceneFactory factory) { hubFactory() = std::move(fact
 
 eng::Scene* createHubScene() {
     if (hubFactory()) return hubFactory()();
-    return HubPlaceholder::scene();
+    return Ground::scene();
 }
