@@ -57,6 +57,14 @@ const std::vector<BenchScene> kScenes = {
          ConfigManager::sharedConfigManager()->setJumpType(JUMP_TITLE_TO_HUB);
          return Ground::scene();
      }},
+    {"hub-zoomed", "the fairground map at the largest zoom (1.7), on the mole attack stall",
+     [] {
+         ConfigManager* config = ConfigManager::sharedConfigManager();
+         config->setJumpType(JUMP_TITLE_TO_HUB);
+         config->mapScale = Ground::kMaxMapScale;
+         config->mapPosition = eng::Vec2(512.0f - 640.0f * Ground::kMaxMapScale, 384.0f - 330.0f * Ground::kMaxMapScale);
+         return Ground::scene();
+     }},
 };
 
 class SceneApplication : public eng::Application {

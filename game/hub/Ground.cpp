@@ -133,13 +133,24 @@ Ground::~Ground() = default;
 bool Ground::init() {
     if (!QXLayer::init()) return false;
     QXUtils::randomSeed(static_cast<long>(QXUtils::millisecond()));
-    initSceneJson();
+    {
+        // The map and its skeletons are shown up to 1.7 times their size: their
+        // pictures come in the variant that stays sharp at the largest zoom
+        // (textures keep the scale they were loaded at).
+        eng::TextureCache& textures = eng::TextureCache::instance();
+        const float viewScale = eng::Director::instance().getView().getScaleX();
+        const float before = textures.contentScale();
+        const float followed = eng::TextureCache::variantScaleForViewScale(viewScale);
+        textures.setContentScale(eng::TextureCache::variantScaleForViewScale(viewScale * kMaxMapScale));
+        initSceneJson();
+        initSkeleton();
+        textures.setContentScale(before == followed ? 0.0f : before);
+    }
     coinDisplay = Gold::create();
     if (coinDisplay) addChild(coinDisplay, kCoinDisplayZ);
     initPopupMenu();
     initSnapshotLayer();
     initClickEvent();
-    initSkeleton();
     onPlayStartAni();
     return true;
 }
