@@ -22,6 +22,7 @@ assets/.stamps.json. Running the build twice in a row changes no file. Stale job
 run in parallel worker processes (-j); outputs are written in a fixed order, so the bytes do
 not depend on the number of workers."""
 import argparse
+import concurrent.futures
 import glob
 import hashlib
 import importlib.util
@@ -120,13 +121,15 @@ def scene_jobs(folder, assets):
             v = fn()
             w, h = svg.dimensions(v, out)
             stem = out[:-4]
-            files = {}
+            renders = []
             for row, top in enumerate(range(0, h, TILE)):
                 for col, left in enumerate(range(0, w, TILE)):
                     part = svg.crop(v, left, top, min(TILE, w - left), min(TILE, h - top), out)
-                    for k in SCALES:
-                        files[variant("%s_%d_%d.png" % (stem, col, row), k)] = svg.render(part, out, k)
-            return files
+                    renders += [(variant("%s_%d_%d.png" % (stem, col, row), k), part, k) for k in SCALES]
+            # Each tile is one rsvg-convert run of the whole picture: run them side by side.
+            with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, len(renders))) as pool:
+                pngs = list(pool.map(lambda r: svg.render(r[1], out, r[2]), renders))
+            return {name: data for (name, _part, _k), data in zip(renders, pngs)}
         jobs.append(Job("tiles", out, lambda fn=fn: fn().encode(), build_tiles))
 
     regions = getattr(mod, "REGIONS", {})
