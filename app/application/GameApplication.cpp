@@ -14,6 +14,7 @@
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
+#include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
 #include "host/QXUtils.h"
 
@@ -40,6 +41,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60.0);
     // The hub's door and home button lead to the title, its admissions through the loading scene.
     Ground::setSceneRoutes({&Welcome::scene, &Middle::scene});
+    // The games leave for the hub through the loading scene.
+    PBase::setLoadingSceneFactory(&Middle::scene);
     eng::Scene* first = Splash::scene();
     if (!first) return false;
     director.runWithScene(first);

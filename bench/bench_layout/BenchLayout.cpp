@@ -3,7 +3,7 @@
 // and built into a layout layer, from a warm file and texture cache (one
 // build before timing). One iteration is one QXLayerJson::create; the layer
 // is then taken down outside the timing. Read the median of the repetitions
-// (target: at most 5 ms).
+// (target: at most 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

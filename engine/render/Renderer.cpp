@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
@@ -55,6 +56,29 @@ varying mediump vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+// Batches whose vertices are all opaque white: the texel as it is, which is
+// what the product with (1, 1, 1, 1) gives, without reading or
+// interpolating a colour.
+const char* kUntintedVertex = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat3 u_projection;
+varying mediump vec2 v_texCoord;
+void main() {
+    vec3 p = u_projection * vec3(a_position, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kUntintedFragment = R"(
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -123,6 +147,7 @@ Renderer::~Renderer() {
         for (Program& p : _programs) glDeleteProgram(p.id);
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
+        glDeleteBuffers(1, &_quadIndexBuffer);
     }
     if (CurrentRenderer* slot = g_current.find(); slot && slot->renderer == this) slot->renderer = nullptr;
     if (g_attached == this) {
@@ -164,10 +189,21 @@ bool Renderer::buildProgram(Program& program, const char* vertex, const char* fr
 bool Renderer::init() {
     if (!buildProgram(_programs[int(Shader::Textured)], kTexturedVertex, kTexturedFragment)) return false;
     if (!buildProgram(_programs[int(Shader::Untextured)], kColorVertex, kColorFragment)) return false;
+    if (!buildProgram(_programs[int(Shader::Untinted)], kUntintedVertex, kUntintedFragment)) return false;
     glGenBuffers(1, &_vertexBuffer);
     glGenBuffers(1, &_indexBuffer);
-    _vertices.reserve(_options.maxBatchVertices);
-    _indices.reserve(_options.maxBatchVertices / 4 * 6);
+    glGenBuffers(1, &_quadIndexBuffer);
+    _vertices = std::make_unique<Vertex[]>(_options.maxBatchVertices);
+    std::vector<uint16_t> quadIndices;
+    quadIndices.reserve(_options.maxBatchVertices / 4 * 6);
+    for (size_t base = 0; base + 4 <= _options.maxBatchVertices; base += 4) {
+        const auto b = uint16_t(base);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+            quadIndices.push_back(i);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices.size() * sizeof(uint16_t)), quadIndices.data(),
+                 GL_STATIC_DRAW);
 
     _framebuffer = _context.screenFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
@@ -198,7 +234,7 @@ void Renderer::setProjection(const AffineTransform& worldToClip) {
     if (worldToClip == _projection) return;
     flush();
     _projection = worldToClip;
-    _projectionDirty[0] = _projectionDirty[1] = true;
+    for (bool& dirty : _projectionDirty) dirty = true;
 }
 
 void Renderer::setViewport(int x, int y, int width, int height) {
@@ -215,7 +251,8 @@ void Renderer::clear(Color4F color) {
     if (!_ready) return;
     flush();
     glClearColor(color.r, color.g, color.b, color.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(_options.clearDepthStencil ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                                       : GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::applyScissor() {
@@ -245,53 +282,131 @@ void Renderer::disableScissor() {
     applyScissor();
 }
 
-void Renderer::setState(Texture2D* texture, BlendFunc blend, size_t vertexCount) {
-    unsigned name = texture ? texture->name() : 0;
-    Shader shader = name ? Shader::Textured : Shader::Untextured;
-    bool same = name == _batchTexture && shader == _batchShader && blend == _batchBlend;
-    if (!same || _vertices.size() + vertexCount > _options.maxBatchVertices) {
-        flush();
-        _batchTexture = name;
-        _batchShader = shader;
-        _batchBlend = blend;
-    }
+void Renderer::setNullDraw(bool on) {
+    flush();
+    _nullDraw = on;
 }
 
-void Renderer::mipmapIfMinified(Texture2D* texture, const Vertex& o, const Vertex& a, const Vertex& b) {
-    if (!texture || !texture->mipmapsPending()) return;
+void Renderer::forgetGLState() {
+    flush();
+    _glProgram = -1;
+    _glBlend = {0xffff, 0xffff};
+    for (bool& dirty : _projectionDirty) dirty = true;
+    RenderDevice::invalidateTextureBinding();
+}
+
+void Renderer::setState(unsigned textureName, BlendFunc blend, size_t vertexCount) {
+    const Shader shader = textureName ? Shader::Textured : Shader::Untextured;
+    const bool same = textureName == _batchTexture && shader == _batchShader && blend == _batchBlend;
+    if (same && _vertexCount + vertexCount <= _options.maxBatchVertices) return;
+    const bool full = same && _vertexCount > 0;
+    flush();
+    // The full batch goes to the GPU now rather than at the end of the frame.
+    if (full && _options.flushFullBatches && !_nullDraw) glFlush();
+    _batchTexture = textureName;
+    _batchShader = shader;
+    _batchBlend = blend;
+}
+
+bool Renderer::isMinified(const Texture2D& texture, const Vertex& o, const Vertex& a, const Vertex& b) const {
     const float halfW = float(_viewport[2]) * 0.5f, halfH = float(_viewport[3]) * 0.5f;
-    const float tw = float(texture->pixelsWide()), th = float(texture->pixelsHigh());
+    const float tw = float(texture.pixelsWide()), th = float(texture.pixelsHigh());
+    constexpr float kClearly = Texture2D::kMipmapBelow * Texture2D::kMipmapBelow * 1.1f;
+    // Squares first: most quads are drawn well above the threshold and need
+    // no square roots. Those are answered with 1 (also above it), which
+    // leaves the minimum below exactly as the exact measure would make it;
+    // anything near the threshold, or not finite, takes the exact measure.
     auto ratio = [&](const Vertex& p) {
         const float dx = p.x - o.x, dy = p.y - o.y;
         const float sx = (_projection.a * dx + _projection.c * dy) * halfW;
         const float sy = (_projection.b * dx + _projection.d * dy) * halfH;
-        const float texels = std::hypot((p.u - o.u) * tw, (p.v - o.v) * th);
+        const float tu = (p.u - o.u) * tw, tv = (p.v - o.v) * th;
+        if (sx * sx + sy * sy > kClearly * (tu * tu + tv * tv)) return 1.0f;
+        const float texels = std::hypot(tu, tv);
         return texels > 0 ? std::hypot(sx, sy) / texels : 1.0f;
     };
-    if (std::min(ratio(a), ratio(b)) < Texture2D::kMipmapBelow) {
+    return std::min(ratio(a), ratio(b)) < Texture2D::kMipmapBelow;
+}
+
+void Renderer::mipmapIfMinified(Texture2D* texture, const Vertex& o, const Vertex& a, const Vertex& b) {
+    if (!texture || !texture->mipmapsPending()) return;
+    if (isMinified(*texture, o, a, b)) {
         flush();  // the batch so far was drawn with the old filter
         texture->ensureMipmaps();
     }
+}
+
+void Renderer::indexPendingQuads() {
+    _indexed = true;
+    _indices.clear();
+    for (size_t base = 0; base + 4 <= _vertexCount; base += 4) {
+        const auto b = uint16_t(base);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+            _indices.push_back(i);
+    }
+}
+
+Vertex* Renderer::allocateQuad(Texture2D* texture, BlendFunc blend) {
+    if (!_ready) return nullptr;
+    const unsigned name = texture ? texture->name() : 0;
+    if (texture && !name) return nullptr;  // nothing uploadable: draw nothing rather than a white box
+    const bool sameBatch = name == _batchTexture && blend == _batchBlend &&
+                           (name ? Shader::Textured : Shader::Untextured) == _batchShader &&
+                           _vertexCount + 4 <= _options.maxBatchVertices;
+    if (!sameBatch) setState(name, blend, 4);
+    Vertex* out = &_vertices[_vertexCount];
+    if (_indexed) {
+        const auto b = uint16_t(_vertexCount);
+        for (uint16_t i : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+            _indices.push_back(i);
+    }
+    _vertexCount += 4;
+    ++_pendingQuads;
+    return out;
+}
+
+void Renderer::checkMipmaps(Texture2D* texture) {
+    if (!texture || !texture->mipmapsPending() || _vertexCount < 4) return;
+    Vertex* last = &_vertices[_vertexCount - 4];
+    if (!isMinified(*texture, last[0], last[1], last[2])) return;
+    // Take the quad back out, draw the batch before it with the old filter,
+    // and start the next batch with it, as drawQuad would have.
+    Vertex quad[4];
+    std::copy(last, last + 4, quad);
+    _vertexCount -= 4;
+    --_pendingQuads;
+    if (_indexed) _indices.resize(_indices.size() - 6);
+    flush();
+    texture->ensureMipmaps();
+    if (Vertex* room = allocateQuad(texture, _batchBlend)) std::copy(quad, quad + 4, room);
 }
 
 void Renderer::drawQuad(Texture2D* texture, BlendFunc blend, const Quad& quad) { drawQuads(texture, blend, &quad, 1); }
 
 void Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
     if (!_ready || count == 0) return;
-    if (texture && !texture->name()) return;  // nothing uploadable: draw nothing rather than a white box
+    const unsigned name = texture ? texture->name() : 0;
+    if (texture && !name) return;  // nothing uploadable: draw nothing rather than a white box
     mipmapIfMinified(texture, quads[0].bl, quads[0].br, quads[0].tl);
-    for (size_t i = 0; i < count; ++i) {
-        setState(texture, blend, 4);
-        auto base = uint16_t(_vertices.size());
-        const Quad& q = quads[i];
-        _vertices.push_back(q.bl);
-        _vertices.push_back(q.br);
-        _vertices.push_back(q.tl);
-        _vertices.push_back(q.tr);
-        const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 1),
-                                 uint16_t(base + 3)};
-        _indices.insert(_indices.end(), idx, idx + 6);
-        ++_pendingQuads;
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four vertices back to back");
+    while (count > 0) {
+        setState(name, blend, 4);
+        const size_t room = (_options.maxBatchVertices - _vertexCount) / 4;
+        const size_t n = std::min(count, room);
+        Vertex* out = &_vertices[_vertexCount];
+        std::memcpy(static_cast<void*>(out), static_cast<const void*>(quads), n * sizeof(Quad));
+        if (_indexed) {
+            for (size_t k = 0; k < n; ++k) {
+                const auto b = uint16_t(_vertexCount + 4 * k);
+                for (uint16_t i :
+                     {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+                    _indices.push_back(i);
+            }
+        }
+        _vertexCount += 4 * n;
+        _pendingQuads += int(n);
+        quads += n;
+        count -= n;
     }
 }
 
@@ -302,12 +417,15 @@ void Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* 
         ENG_LOGW(kTag, "geometry of %zu vertices exceeds one batch; not drawn", vertexCount);
         return;
     }
-    if (texture && !texture->name()) return;
+    const unsigned name = texture ? texture->name() : 0;
+    if (texture && !name) return;
     if (indexCount >= 3 && indices[0] < vertexCount && indices[1] < vertexCount && indices[2] < vertexCount)
         mipmapIfMinified(texture, vertices[indices[0]], vertices[indices[1]], vertices[indices[2]]);
-    setState(texture, blend, vertexCount);
-    auto base = uint16_t(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    setState(name, blend, vertexCount);
+    if (!_indexed) indexPendingQuads();
+    const auto base = uint16_t(_vertexCount);
+    std::copy(vertices, vertices + vertexCount, &_vertices[_vertexCount]);
+    _vertexCount += vertexCount;
     for (size_t i = 0; i < indexCount; ++i) {
         uint16_t index = indices[i] < vertexCount ? indices[i] : 0;  // a stray index must not read past the batch
         _indices.push_back(uint16_t(base + index));
@@ -315,50 +433,77 @@ void Renderer::drawTriangles(Texture2D* texture, BlendFunc blend, const Vertex* 
     _pendingTriangles += int(indexCount / 3);
 }
 
-void Renderer::flush() {
-    if (_vertices.empty()) return;
-    Program& program = _programs[int(_batchShader)];
-    if (_glProgram != int(program.id)) {
-        glUseProgram(program.id);
-        _glProgram = int(program.id);
+bool Renderer::pendingVerticesAreWhite() const {
+    uint8_t all = 255;
+    for (size_t i = 0; i < _vertexCount; ++i) {
+        const Vertex& v = _vertices[i];
+        all &= uint8_t(v.r & v.g & v.b & v.a);
     }
-    if (_projectionDirty[int(_batchShader)]) {
-        const float m[9] = {_projection.a, _projection.b, 0.0f, _projection.c, _projection.d, 0.0f,
-                            _projection.tx, _projection.ty, 1.0f};
-        glUniformMatrix3fv(program.projection, 1, GL_FALSE, m);
-        _projectionDirty[int(_batchShader)] = false;
-    }
-    if (_glBlend != _batchBlend) {
-        glBlendFunc(_batchBlend.src, _batchBlend.dst);
-        _glBlend = _batchBlend;
-    }
-    if (_batchShader == Shader::Textured && RenderDevice::bindTexture(_batchTexture)) ++_stats.textureBinds;
+    return all == 255;
+}
 
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
-                 GL_STREAM_DRAW);
-    const auto stride = GLsizei(sizeof(Vertex));
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
-    if (_batchShader == Shader::Textured) {
-        glEnableVertexAttribArray(kTexCoord);
-        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-    } else {
-        glDisableVertexAttribArray(kTexCoord);
+void Renderer::flush() {
+    if (_vertexCount == 0) return;
+    const Shader shader =
+        _batchShader == Shader::Textured && pendingVerticesAreWhite() ? Shader::Untinted : _batchShader;
+    if (!_nullDraw) {
+        Program& program = _programs[int(shader)];
+        if (_glProgram != int(program.id)) {
+            glUseProgram(program.id);
+            _glProgram = int(program.id);
+        }
+        if (_projectionDirty[int(shader)]) {
+            const float m[9] = {_projection.a, _projection.b, 0.0f, _projection.c, _projection.d, 0.0f,
+                                _projection.tx, _projection.ty, 1.0f};
+            glUniformMatrix3fv(program.projection, 1, GL_FALSE, m);
+            _projectionDirty[int(shader)] = false;
+        }
+        if (_glBlend != _batchBlend) {
+            glBlendFunc(_batchBlend.src, _batchBlend.dst);
+            _glBlend = _batchBlend;
+        }
+        if (_batchShader == Shader::Textured && RenderDevice::bindTexture(_batchTexture)) ++_stats.textureBinds;
+
+        glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(_vertexCount * sizeof(Vertex)), _vertices.get(), GL_STREAM_DRAW);
+        GLsizei indexCount = 0;
+        if (_indexed) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint16_t)), _indices.data(),
+                         GL_STREAM_DRAW);
+            indexCount = GLsizei(_indices.size());
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+            indexCount = GLsizei(_vertexCount / 4 * 6);
+        }
+        const auto stride = GLsizei(sizeof(Vertex));
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+        if (shader == Shader::Untinted) {
+            glDisableVertexAttribArray(kColor);
+        } else {
+            glEnableVertexAttribArray(kColor);
+            glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, r)));
+        }
+        if (shader != Shader::Untextured) {
+            glEnableVertexAttribArray(kTexCoord);
+            glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Vertex, u)));
+        } else {
+            glDisableVertexAttribArray(kTexCoord);
+        }
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(_indices.size()), GL_UNSIGNED_SHORT, nullptr);
 
     ++_stats.drawCalls;
     _stats.quads += _pendingQuads;
     _stats.triangles += _pendingQuads * 2 + _pendingTriangles;
     _pendingQuads = 0;
     _pendingTriangles = 0;
-    _vertices.clear();
+    _vertexCount = 0;
     _indices.clear();
+    _indexed = false;
 }
 
 void Renderer::drawFrame(Node* scene) {

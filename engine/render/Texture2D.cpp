@@ -84,8 +84,8 @@ void Texture2D::upload() {
     _pendingPixels.reset();
 }
 
-unsigned Texture2D::name() {
-    if (!_name) upload();
+unsigned Texture2D::uploadedName() {
+    upload();
     return _name;
 }
 

@@ -45,7 +45,7 @@ public:
     ~Texture2D() override;
 
     // GL name, uploading pending pixels first; GL thread only. 0 when there is no context.
-    unsigned name();
+    unsigned name() { return _name ? _name : uploadedName(); }
     int pixelsWide() const { return _width; }
     int pixelsHigh() const { return _height; }
     // Pixels per point; 1 unless the texture was made from a high-resolution variant.
@@ -80,6 +80,7 @@ public:
 private:
     bool initWithImage(Image* image);
     void upload();
+    unsigned uploadedName();
 
     unsigned _name = 0;
     int _width = 0;

@@ -12,6 +12,8 @@ const std::vector<Subcommand>& subcommands() {
         {"layout", "print the built tree and timelines of a layout file as JSON (--render OUT.png draws it)", runLayout},
         {"skeleton", "print bones, slots, skins, animations and events of a skeleton as JSON (--out draws a pose)",
          runSkeleton},
+        {"playtest", "play a mini-game headless with its bot: JSON per run, the win rate (--plot OUT.png: against level)",
+         runPlaytest},
     };
     return table;
 }

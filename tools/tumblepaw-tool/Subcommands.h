@@ -22,5 +22,6 @@ const std::vector<Subcommand>& subcommands();
 int runCheckAssets(int argc, char** argv);
 int runContactSheet(int argc, char** argv);
 int runTable(int argc, char** argv);
+int runPlaytest(int argc, char** argv);
 
 }  // namespace tptool

@@ -137,6 +137,7 @@ BlendFunc Sprite::getBlendFunc() const {
 void Sprite::setBlendFunc(const BlendFunc& blend) {
     _blend = blend;
     _blendSet = true;
+    _drawKey = ~uint64_t(0);
 }
 
 Color4B Sprite::vertexColor() const {
@@ -204,15 +205,45 @@ Quad Sprite::localQuad() const {
     return q;
 }
 
+void Sprite::refreshDrawState() {
+    const bool premultiplied = !_texture || _texture->hasPremultipliedAlpha();
+    // The explicit pair itself is not in the key: setBlendFunc resets it.
+    const uint64_t key = uint64_t(_color.r) | uint64_t(_color.g) << 8 | uint64_t(_color.b) << 16 |
+                         uint64_t(_opacity) << 24 | uint64_t(premultiplied) << 32 | uint64_t(_blendSet) << 33;
+    if (key == _drawKey) return;
+    _drawKey = key;
+    _drawColor = vertexColor();
+    _drawBlend = getBlendFunc();
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    Quad q = localQuad();
-    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-        Vec2 p = nodeToWorld.apply(Vec2{v->x, v->y});
-        v->x = p.x;
-        v->y = p.y;
+    refreshDrawState();
+    if (_flipX || _flipY) {
+        Quad q = localQuad();
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            Vec2 p = nodeToWorld.apply(Vec2{v->x, v->y});
+            v->x = p.x;
+            v->y = p.y;
+        }
+        renderer.drawQuad(_texture.get(), _drawBlend, q);
+        return;
     }
-    renderer.drawQuad(_texture.get(), getBlendFunc(), q);
+    Vertex* out = renderer.allocateQuad(_texture.get(), _drawBlend);
+    if (!out) return;
+    const Vertex* const in[4] = {&_quad.bl, &_quad.br, &_quad.tl, &_quad.tr};
+    const Color4B c = _drawColor;
+    const AffineTransform& m = nodeToWorld;
+    if (m.a == 1.0f && m.b == 0.0f && m.c == 0.0f && m.d == 1.0f) {
+        // Translation only (most sprites): the same sums without the products.
+        for (int i = 0; i < 4; ++i)
+            out[i] = {in[i]->x + m.tx, in[i]->y + m.ty, c.r, c.g, c.b, c.a, in[i]->u, in[i]->v};
+    } else {
+        for (int i = 0; i < 4; ++i)
+            out[i] = {m.a * in[i]->x + m.c * in[i]->y + m.tx, m.b * in[i]->x + m.d * in[i]->y + m.ty,
+                      c.r, c.g, c.b, c.a, in[i]->u, in[i]->v};
+    }
+    if (_texture->mipmapsPending()) renderer.checkMipmaps(_texture.get());
 }
 
 }  // namespace eng

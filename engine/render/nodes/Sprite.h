@@ -11,6 +11,10 @@
 // actions, anchor, opacity, colour, flips and explicit blend pair; only the
 // image and content size change.
 //
+// Drawing writes the four corners straight into the renderer's batch; the
+// vertex colour and blend pair are worked out again only when the colour,
+// opacity, texture or pair changed.
+//
 // Factories answer null (after one log line from the loader) when the image
 // cannot be loaded.
 #pragma once
@@ -76,6 +80,8 @@ public:
 
 protected:
     void updateQuad();
+    // Refreshes the cached vertex colour and blend pair when an input changed.
+    void refreshDrawState();
 
     RefPtr<Texture2D> _texture;
     Rect _rect;
@@ -86,6 +92,12 @@ protected:
     BlendFunc _blend;
     bool _blendSet = false;
     Quad _quad;  // local positions and uvs, without flips
+
+    // Draw state derived from colour, opacity, the texture's alpha and the
+    // blend pair; _drawKey packs the inputs it was made from.
+    uint64_t _drawKey = ~uint64_t(0);
+    Color4B _drawColor;
+    BlendFunc _drawBlend;
 };
 
 }  // namespace eng

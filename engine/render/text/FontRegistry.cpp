@@ -38,7 +38,10 @@ FontRegistry::~FontRegistry() {
     if (_library) FT_Done_FreeType(_library);
 }
 
-void FontRegistry::registerFont(const std::string& name, const std::string& file) { _names[name] = file; }
+void FontRegistry::registerFont(const std::string& name, const std::string& file) {
+    _names[name] = file;
+    _resolved.clear();
+}
 
 int FontRegistry::loadFontTable(const std::string& plistFile) {
     const PlistValue table = readPlistFile(plistFile)["fonts"];
@@ -50,6 +53,7 @@ int FontRegistry::loadFontTable(const std::string& plistFile) {
             if (_names.emplace(entry.key, entry.value.asString()).second) ++added;
         }
     }
+    _resolved.clear();
     return added;
 }
 
@@ -62,6 +66,19 @@ void FontRegistry::loadPackTableOnce() const {
 std::string FontRegistry::fileForName(const std::string& name) const {
     FileUtils& files = FileUtils::instance();
     loadPackTableOnce();
+    std::string root = files.assetRoot();
+    if (root != _resolvedRoot) {
+        _resolved.clear();
+        _resolvedRoot = std::move(root);
+    }
+    if (auto known = _resolved.find(name); known != _resolved.end()) return known->second;
+    std::string file = resolveName(name);
+    if (!file.empty()) _resolved.emplace(name, file);
+    return file;
+}
+
+std::string FontRegistry::resolveName(const std::string& name) const {
+    FileUtils& files = FileUtils::instance();
     auto it = _names.find(name);
     if (it != _names.end() && files.exists(it->second)) return files.fullPathForFilename(it->second);
     if (isFontPath(name) && files.exists(name)) return files.fullPathForFilename(name);
@@ -92,8 +109,43 @@ FT_FaceRec_* FontRegistry::face(const std::string& name, int pixelSize) {
         }
         _faces.emplace(file, face);
     }
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::clamp(pixelSize, 1, 512)));
+    const int size = std::clamp(pixelSize, 1, 512);
+    int& current = _faceSizes[face];
+    if (current != size) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        current = size;
+    }
     return face;
+}
+
+const FontRegistry::Glyph& FontRegistry::glyph(FT_FaceRec_* face, int pixelSize, char32_t codePoint) {
+    const int size = std::clamp(pixelSize, 1, 512);
+    auto [it, added] = _glyphs.try_emplace(GlyphKey{face, size, codePoint});
+    Glyph& g = it->second;
+    if (!added) return g;
+    int& current = _faceSizes[face];
+    if (current != size) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+        current = size;
+    }
+    if (FT_Load_Char(face, codePoint, FT_LOAD_DEFAULT) == 0) {
+        g.hasAdvance = true;
+        g.advance = int(face->glyph->advance.x >> 6);
+    }
+    if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        g.rendered = true;
+        g.renderedAdvance = int(face->glyph->advance.x >> 6);
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.width = bm.width;
+        g.rows = bm.rows;
+        g.coverage.resize(size_t(bm.width) * bm.rows);
+        const unsigned pitch = unsigned(std::abs(bm.pitch));
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned c = 0; c < bm.width; ++c) g.coverage[size_t(r) * bm.width + c] = bm.buffer[r * pitch + c];
+    }
+    return g;
 }
 
 }  // namespace eng

@@ -110,13 +110,14 @@ void Label::render() {
     // content scale) and the texture is sized in points, so text stays crisp
     // on a large window and keeps its layout size.
     const float density = TextureCache::instance().contentScale();
-    FT_Face face = FontRegistry::instance().face(
-        _fontName, checkedCast<int>(std::round(_fontSize * density), "label font size", 1, 1, Image::kMaxDimension));
+    FontRegistry& fonts = FontRegistry::instance();
+    const int pixelSize = checkedCast<int>(std::round(_fontSize * density), "label font size", 1, 1, Image::kMaxDimension);
+    FT_Face face = fonts.face(_fontName, pixelSize);
     if (!face) return noText();
 
     auto advance = [&](char32_t cp) {
-        if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) != 0) return 0;
-        return int(face->glyph->advance.x >> 6);
+        const FontRegistry::Glyph& g = fonts.glyph(face, pixelSize, cp);
+        return g.hasAdvance ? g.advance : 0;
     };
     const int maxWidth = box.width > 0 ? checkedCast<int>(std::floor(box.width * density), "label width") : 0;
     std::vector<Line> lines;
@@ -188,22 +189,22 @@ void Label::render() {
                                                                                         : width - l.width;
         int baseline = top + int(li) * lineHeight + ascender;
         for (char32_t cp : l.text) {
-            if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
-            const FT_Bitmap& bm = face->glyph->bitmap;
-            int gx = x + face->glyph->bitmap_left, gy = baseline - face->glyph->bitmap_top;
-            for (unsigned r = 0; r < bm.rows; ++r) {
+            const FontRegistry::Glyph& g = fonts.glyph(face, pixelSize, cp);
+            if (!g.rendered) continue;
+            int gx = x + g.left, gy = baseline - g.top;
+            for (unsigned r = 0; r < g.rows; ++r) {
                 int py = gy + int(r);
                 if (py < 0 || py >= height) continue;
-                for (unsigned c = 0; c < bm.width; ++c) {
+                for (unsigned c = 0; c < g.width; ++c) {
                     int px = gx + int(c);
                     if (px < 0 || px >= width) continue;
-                    uint8_t cov = bm.buffer[r * unsigned(std::abs(bm.pitch)) + c];
+                    uint8_t cov = g.coverage[size_t(r) * g.width + c];
                     uint8_t* p = &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
                     uint8_t v = std::max(p[3], cov);
                     p[0] = p[1] = p[2] = p[3] = v;  // white, premultiplied
                 }
             }
-            x += int(face->glyph->advance.x >> 6);
+            x += g.renderedAdvance;
         }
     }
     Image* image = Image::createWithPixels(width, height, pixels.data(), true);

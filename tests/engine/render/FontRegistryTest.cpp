@@ -21,4 +21,21 @@ TEST(FontRegistry, PackTableMapsNamesAndUnknownNamesFallBack) {
     EXPECT_EQ(fonts.loadFontTable("fonts/missing.plist"), 0);
 }
 
+// Resolved names are remembered, but a registration or another asset root
+// resolves them again.
+TEST(FontRegistry, RegistrationsAndAssetRootsResolveNamesAgain) {
+    auto& files = eng::FileUtils::instance();
+    const std::string oldRoot = files.assetRoot();
+    files.setAssetRoot(TP_ASSETS_DIR);
+    auto& fonts = eng::FontRegistry::instance();
+    EXPECT_TRUE(endsWith(fonts.fileForName("Later Font"), "fonts/DejaVuSans.ttf"));
+    fonts.registerFont("Later Font", "fonts/DejaVuSans-Bold.ttf");
+    EXPECT_TRUE(endsWith(fonts.fileForName("Later Font"), "fonts/DejaVuSans-Bold.ttf"));
+    files.setAssetRoot("/nonexistent-root/");
+    EXPECT_FALSE(endsWith(fonts.fileForName("Later Font"), "fonts/DejaVuSans-Bold.ttf"));
+    files.setAssetRoot(TP_ASSETS_DIR);
+    EXPECT_TRUE(endsWith(fonts.fileForName("Later Font"), "fonts/DejaVuSans-Bold.ttf"));
+    files.setAssetRoot(oldRoot);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/nodes/ProgressTimer.h"
@@ -214,6 +215,35 @@ TEST_F(ProgressAndTextTest, LabelBoxesThatAreNotFiniteFitTheText) {
     Label* label = Label::create("Hello", "Arial", 20);
     label->setFontSize(inf);
     EXPECT_EQ(label->getContentSize(), fitted) << "an infinite font size is refused";
+}
+
+// Glyphs are kept per face, size and code point: a text drawn again from
+// kept glyphs, after other sizes of the same face were used, is the same
+// picture pixel for pixel, and each size keeps its own glyphs.
+TEST_F(ProgressAndTextTest, TextFromKeptGlyphsIsTheSamePicture) {
+    auto picture = [&](float size) {
+        Label* label = Label::create("Wag 17%", "DejaVu Sans", size);
+        EXPECT_NE(label, nullptr);
+        label->setAnchorPoint({0, 0});
+        label->setPosition(10, 10);
+        drawNode(label);
+        return std::make_pair(label->getContentSize(), RefPtr<Image>(r->readPixels(0, 0, 160, 60)));
+    };
+    const auto first = picture(17.0f);  // a size no other test uses: loaded now
+    const auto other = picture(29.0f);
+    const auto again = picture(17.0f);
+    ASSERT_TRUE(first.second.get() && again.second.get());
+    EXPECT_EQ(first.first, again.first);
+    EXPECT_GT(other.first.width, first.first.width);
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const Color4B a = first.second->pixelAt(x, y), b = again.second->pixelAt(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            ink += a.a > 0;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ProgressAndTextTest, DescendersAndUnderscoresOfSmallLabelsAreDrawn) {

@@ -70,10 +70,83 @@ TEST_F(RendererTest, EachStateChangeStartsANewBatch) {
 
 TEST_F(RendererTest, BatchesSplitWhenTheVertexLimitIsReached) {
     Texture2D* tex = solidTexture(Color4B::white());
-    for (int i = 0; i < 20000; ++i) r->drawQuad(tex, BlendFunc::premultiplied(), makeQuad(0, 0, 1, 1));
+    const int perCall = int(r->options().maxBatchVertices / 4);
+    const int total = 5 * perCall / 2;  // two full batches and a half
+    for (int i = 0; i < total; ++i) r->drawQuad(tex, BlendFunc::premultiplied(), makeQuad(0, 0, 1, 1));
     r->endFrame();
-    EXPECT_EQ(r->lastFrameStats().drawCalls, 2);  // 16384 quads per call
-    EXPECT_EQ(r->lastFrameStats().quads, 20000);
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r->lastFrameStats().quads, total);
+    // One call with more quads than a batch holds splits the same way.
+    std::vector<Quad> quads(size_t(total), makeQuad(0, 0, 1, 1));
+    r->beginFrame();
+    r->drawQuads(tex, BlendFunc::premultiplied(), quads.data(), quads.size());
+    r->endFrame();
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r->lastFrameStats().quads, total);
+}
+
+// Quads and free triangles of one state share a batch (quads use the static
+// index buffer until triangles join); the drawing order and every shape stay.
+TEST_F(RendererTest, QuadsAndTrianglesMixInOneBatchInOrder) {
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    r->drawQuad(nullptr, BlendFunc::opaque(), makeQuad(0, 0, 10, 10, red));
+    Vertex tri[3];
+    for (Vertex& v : tri) { v.r = 0; v.g = 255; v.b = 0; v.a = 255; }
+    tri[0].x = 20; tri[0].y = 0; tri[1].x = 30; tri[1].y = 0; tri[2].x = 20; tri[2].y = 10;
+    const uint16_t indices[3] = {0, 1, 2};
+    r->drawTriangles(nullptr, BlendFunc::opaque(), tri, 3, indices, 3);
+    r->drawQuad(nullptr, BlendFunc::opaque(), makeQuad(40, 0, 10, 10, blue));
+    r->drawQuad(nullptr, BlendFunc::opaque(), makeQuad(5, 5, 10, 10, blue));  // over the red one
+    if (Vertex* v = r->allocateQuad(nullptr, BlendFunc::opaque())) {
+        const Quad q = makeQuad(60, 0, 10, 10, green);
+        v[0] = q.bl; v[1] = q.br; v[2] = q.tl; v[3] = q.tr;
+    }
+    r->endFrame();
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(r->lastFrameStats().quads, 4);
+    EXPECT_EQ(r->lastFrameStats().triangles, 9);
+    EXPECT_PIXEL_NEAR(screenPixel(2, 2), red, 0);
+    EXPECT_PIXEL_NEAR(screenPixel(7, 7), blue, 0);
+    EXPECT_PIXEL_NEAR(screenPixel(21, 1), green, 0);
+    EXPECT_PIXEL_NEAR(screenPixel(29, 9), Color4B::transparent(), 0);  // the other half of the box
+    EXPECT_PIXEL_NEAR(screenPixel(45, 5), blue, 0);
+    EXPECT_PIXEL_NEAR(screenPixel(65, 5), green, 0);
+}
+
+// Batches of opaque white vertices skip the colour product; what they draw
+// must be exactly what the product draws. The same quad goes once into a
+// batch with a tinted quad (the product applies to the whole batch) and once
+// alone, over the same background, filtered and blended.
+TEST_F(RendererTest, WhiteBatchesDrawExactlyWhatTheColourProductDraws) {
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int i = 0; i < 16 * 16; ++i) {
+        const auto a = uint8_t(i * 7 % 256);
+        px[size_t(i) * 4] = uint8_t(i * 13 % 256 * a / 255);
+        px[size_t(i) * 4 + 1] = uint8_t(i * 29 % 256 * a / 255);
+        px[size_t(i) * 4 + 2] = uint8_t(i * 3 % 256 * a / 255);
+        px[size_t(i) * 4 + 3] = a;
+    }
+    Texture2D* tex = Texture2D::createWithImage(Image::createWithPixels(16, 16, px.data(), true));
+    ASSERT_NE(tex, nullptr);
+    const Quad white = makeQuad(3.3f, 2.6f, 37.1f, 29.7f);  // magnified, between pixels: linear filtering
+    auto drawOnce = [&](bool withTinted) {
+        r->clear({0, 0, 0, 0});
+        r->drawQuad(nullptr, BlendFunc::opaque(), makeQuad(0, 0, 48, 40, {40, 90, 160, 255}));
+        r->drawQuad(tex, BlendFunc::premultiplied(), white);
+        if (withTinted) r->drawQuad(tex, BlendFunc::premultiplied(), makeQuad(100, 100, 8, 8, {200, 100, 50, 200}));
+        r->flush();
+        return RefPtr<Image>(r->readPixels(0, 0, 48, 40));
+    };
+    RefPtr<Image> product = drawOnce(true);
+    RefPtr<Image> untinted = drawOnce(false);
+    ASSERT_TRUE(product.get() && untinted.get());
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const Color4B a = product->pixelAt(x, y), b = untinted->pixelAt(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // Destination first, then a source quad with the pair; the expected pixel is

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
+#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/nodes/SpriteFrameCache.h"
@@ -229,6 +232,106 @@ TEST_F(SpriteTest, MalformedSheetsAddNothing) {
     EXPECT_FALSE(parseBraceNumbers("{{1,2},{3}}", v, 4));
     EXPECT_FALSE(parseBraceNumbers("{1,2,3}", v, 2));
     EXPECT_FALSE(parseBraceNumbers("{x,y}", v, 2));
+}
+
+// Sprites write their corners straight into the batch (with a shortcut for
+// translations); the pixels must be exactly those of the quad the sprite
+// describes, transformed and submitted as a whole.
+TEST_F(SpriteTest, DrawnPixelsAreExactlyThoseOfTheTransformedLocalQuad) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scale, rotation;
+        bool flipX;
+    } cases[] = {
+        {"translation", {40.25f, 30.5f}, 1.0f, 0.0f, false},
+        {"scaled", {50.6f, 40.3f}, 3.7f, 0.0f, false},
+        {"rotated", {48.0f, 44.0f}, 2.5f, 33.0f, false},
+        {"flipped", {40.5f, 41.5f}, 2.0f, -12.0f, true},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = quadrants();
+        s->setPosition(c.position);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setFlipX(c.flipX);
+        s->setColor({200, 180, 255});
+        s->setOpacity(220);
+        r->clear({0, 0, 0, 0});
+        drawNode(s);
+        RefPtr<Image> drawn(r->readPixels(0, 0, 96, 96));
+        Quad q = s->localQuad();
+        const AffineTransform m = s->getNodeToParentTransform();
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            const Vec2 p = m.apply(Vec2{v->x, v->y});
+            v->x = p.x;
+            v->y = p.y;
+        }
+        r->clear({0, 0, 0, 0});
+        r->drawQuad(s->getTexture(), s->getBlendFunc(), q);
+        r->flush();
+        RefPtr<Image> expected(r->readPixels(0, 0, 96, 96));
+        ASSERT_TRUE(drawn.get() && expected.get());
+        int differing = 0;
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const Color4B a = drawn->pixelAt(x, y), b = expected->pixelAt(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
+// Colour, opacity, blend pair and texture are cached for drawing; a change
+// after the sprite was drawn shows at the next draw.
+TEST_F(SpriteTest, ChangesAfterADrawShowInTheNextOne) {
+    Sprite* s = Sprite::create(fixture("white32.png"));
+    ASSERT_NE(s, nullptr);
+    s->setPosition(50, 50);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Color4B expected;
+    } steps[] = {
+        {"plain", [] {}, {255, 255, 255, 255}},
+        {"colour", [&] { s->setColor({255, 0, 0}); }, {255, 0, 0, 255}},
+        {"opacity", [&] { s->setOpacity(128); }, {128, 0, 0, 128}},
+        {"blend", [&] { s->setBlendFunc(BlendFunc::opaque()); }, {128, 0, 0, 128}},
+        {"blend over", [&] { s->setBlendFunc({gl::kZero, gl::kOne}); }, {0, 0, 0, 0}},
+        {"back", [&] {
+             s->setBlendFunc(BlendFunc::premultiplied());
+             s->setColor({255, 255, 255});
+             s->setOpacity(255);
+         }, {255, 255, 255, 255}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        r->clear({0, 0, 0, 0});
+        drawNode(s);
+        EXPECT_PIXEL_NEAR(screenPixel(50, 50), step.expected, 1) << step.name;
+    }
+}
+
+// A sprite drawn small enough gets its texture mipmaps, as a submitted quad does.
+TEST_F(SpriteTest, ASpriteDrawnSmallGetsMipmaps) {
+    Texture2D* texture = TextureCache::instance().addImage(fixture("white32.png"));
+    ASSERT_NE(texture, nullptr);
+    Sprite* big = Sprite::createWithTexture(texture);
+    Sprite* small = Sprite::createWithTexture(texture);
+    big->setPosition(20, 20);
+    small->setPosition(60, 20);
+    small->setScale(0.375f);
+    r->beginFrame();
+    drawNode(big);
+    EXPECT_TRUE(texture->mipmapsPending());
+    big->visit(*r, AffineTransform::identity());
+    small->visit(*r, AffineTransform::identity());  // the batch with the big one is drawn before the mipmaps
+    r->endFrame();
+    EXPECT_TRUE(texture->hasMipmaps());
+    EXPECT_EQ(r->lastFrameStats().drawCalls, 3);
+    EXPECT_EQ(r->lastFrameStats().quads, 3);
+    EXPECT_PIXEL_NEAR(screenPixel(20, 20), Color4B::white(), 2);
+    EXPECT_PIXEL_NEAR(screenPixel(60, 20), Color4B::white(), 2);
 }
 
 TEST_F(SpriteTest, ThousandSpritesOfOneTextureAreOneDrawCall) {
