@@ -10,12 +10,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
-#include "game/hub/Ground.h"
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/common/ScreenScale.h"
 #include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
+#include "game/hub/Ground.h"
 #include "host/QXUtils.h"
 
 namespace {
