@@ -4,6 +4,7 @@
 
 #include "app/scenes/Middle.h"
 #include "app/scenes/Splash.h"
+#include "app/scenes/Welcome.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -14,6 +15,7 @@
 #include "game/common/ScreenScale.h"
 #include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
+#include "game/hub/Ground.h"
 #include "host/QXUtils.h"
 
 namespace {
@@ -37,6 +39,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const eng::Size visible = director.getVisibleSize();
     setScreenScaleFromVisibleSize(visible.width, visible.height);
     director.setAnimationInterval(1.0 / 60.0);
+    // The hub's door and home button lead to the title, its admissions through the loading scene.
+    Ground::setSceneRoutes({&Welcome::scene, &Middle::scene});
     // The games leave for the hub through the loading scene.
     PBase::setLoadingSceneFactory(&Middle::scene);
     eng::Scene* first = Splash::scene();

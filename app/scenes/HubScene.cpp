@@ -1,8 +1,7 @@
 #include "app/scenes/HubScene.h"
 
-#include "app/scenes/HubPlaceholder.h"
-
 #include "engine/base/Runtime.h"
+#include "game/hub/Ground.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ void setHubSceneFactory(HubSceneFactory factory) { hubFactory() = std::move(fact
 
 eng::Scene* createHubScene() {
     if (hubFactory()) return hubFactory()();
-    return HubPlaceholder::scene();
+    return Ground::scene();
 }
 
 void setHubSceneWarmUp(SceneWarmUp warmUp) { g_hubRoad.get().warmUp = std::move(warmUp); }

@@ -1,8 +1,7 @@
-// Where the title and the loading scene go for the fairground hub. Until the
-// hub is part of the build the scene is HubPlaceholder's; the hub registers
-// its own factory at launch (GameApplication: setHubSceneFactory(&Ground::scene))
-// and every road to the hub leads there. The factory belongs to the run
-// (eng::Runtime): each run starts with the placeholder.
+// Where the title and the loading scene go for the fairground hub: the hub
+// (Ground::scene) unless a factory was set, as tests do to count or replace
+// the trips. The factory belongs to the run (eng::Runtime): each run starts
+// without one.
 #pragma once
 
 #include <functional>
@@ -15,9 +14,9 @@ class Scene;
 
 using HubSceneFactory = std::function<eng::Scene*()>;
 
-// An empty factory puts the placeholder back.
+// An empty factory puts the hub itself back.
 void setHubSceneFactory(HubSceneFactory factory);
-// A new auto-released hub scene (the placeholder's when no factory is set).
+// A new auto-released hub scene.
 eng::Scene* createHubScene();
 
 // What the hub builds on entry, warmed by the loading scene on the way back

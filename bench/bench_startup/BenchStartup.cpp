@@ -29,7 +29,7 @@
 #include "app/application/GameApplication.h"
 #include "app/main/HostedApplication.h"
 #include "app/main/LayoutNodeLookup.h"
-#include "app/scenes/HubPlaceholder.h"
+#include "game/hub/Ground.h"
 #include "app/scenes/Welcome.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -131,7 +131,7 @@ int runOnce() {
     const int64_t tap = monotonicNanos();
     target.touch(platform::TouchStep::Down, {{0, play->centre}});
     target.touch(platform::TouchStep::Up, {{0, play->centre}});
-    while (!onScreen<HubPlaceholder>() && frames++ < kFrameLimit) target.stepFrame();
+    while (!onScreen<Ground>() && frames++ < kFrameLimit) target.stepFrame();
     const int64_t hub = monotonicNanos();
     if (frames >= kFrameLimit) {
         std::fprintf(stderr, "bench_startup: the hub never came\n");

@@ -69,6 +69,23 @@ QXSkeletonAnimation* QXSkeletonAnimation::createWithFile(const std::string& skel
     return node;
 }
 
+bool QXSkeletonAnimation::initWithFiles(const std::string& skeletonDataFile, const std::string& atlasFile,
+                                        float scale) {
+    QXSlotTextureRegistry::installAtlasPageHooks();
+    std::unique_ptr<eng::Atlas> atlas = eng::Atlas::createFromFile(atlasFile);
+    if (!atlas) {
+        ENG_LOGE(kTag, "no skeleton node: cannot read atlas %s (for %s)", atlasFile.c_str(), skeletonDataFile.c_str());
+        return false;
+    }
+    std::unique_ptr<eng::SkeletonData> data = readSkeletonData(skeletonDataFile, *atlas, scale);
+    if (!data) return false;
+    auto holder = eng::RefPtr<QXSkeletonData>::adopt(new QXSkeletonData(std::move(data), std::move(atlas)));
+    if (!init(holder->getSkeletonData(), holder.get())) return false;
+    _skeletonDataFile = skeletonDataFile;
+    _atlasFile = atlasFile;
+    return true;
+}
+
 QXSkeletonAnimation* QXSkeletonAnimation::createWithFile(const std::string& skeletonDataFile, eng::Atlas* atlas,
                                                          float scale) {
     if (!atlas) {

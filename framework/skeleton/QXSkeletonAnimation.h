@@ -169,6 +169,10 @@ public:
 
 protected:
     int qxInstanceKind() const override { return kQXInstanceSkeleton; }
+    // What createWithFile does, for the factories of derived nodes: reads
+    // both files into data the node owns. False (with a log line) when
+    // either fails.
+    bool initWithFiles(const std::string& skeletonDataFile, const std::string& atlasFile, float scale);
 
 private:
     static QXSkeletonAnimation* createOwning(std::unique_ptr<eng::SkeletonData> data,

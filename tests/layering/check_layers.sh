@@ -46,6 +46,7 @@ declare -A may_use=(
   [game/common]="engine host framework widgets layouts"
   [game/config]="engine host framework widgets layouts game/common"
   [game/gold]="engine host framework widgets layouts game/common game/config"
+  [game/hub]="engine host framework widgets layouts game/common game/config game/gold"
   [game/frame]="engine host framework widgets layouts game/common game/config game/gold"
   [game/playtest]="engine host framework widgets layouts game/common game/config game/gold game/frame"
   [game/minigames]="engine host framework widgets layouts game/common game/config game/gold game/frame game/playtest"

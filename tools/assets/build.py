@@ -11,6 +11,7 @@ Every scene source folder under src/ is read the same way:
   sheets/*.sheet     sprite sheets (frames: sheets/NAME/FRAME.svg or SHEETS recipes)
   scene.py FONTS     bitmap fonts (.fnt + page) rendered from a TrueType file
   scene.py TILES     pictures larger than one texture, cut into tiles a layout's Tiles uses
+  skelsets/NAME/     skeletons (*.skel) sharing their atlas pages (the file `page` names them)
   tables/*.csv       level tables, copied to assets/synthetic/ after a format check
 
 Every picture is rendered at each content scale (util.SCALES): NAME.png at the design size and
@@ -21,6 +22,7 @@ assets/.stamps.json. Running the build twice in a row changes no file. Stale job
 run in parallel worker processes (-j); outputs are written in a fixed order, so the bytes do
 not depend on the number of workers."""
 import argparse
+import concurrent.futures
 import glob
 import hashlib
 import importlib.util
@@ -119,13 +121,15 @@ def scene_jobs(folder, assets):
             v = fn()
             w, h = svg.dimensions(v, out)
             stem = out[:-4]
-            files = {}
+            renders = []
             for row, top in enumerate(range(0, h, TILE)):
                 for col, left in enumerate(range(0, w, TILE)):
                     part = svg.crop(v, left, top, min(TILE, w - left), min(TILE, h - top), out)
-                    for k in SCALES:
-                        files[variant("%s_%d_%d.png" % (stem, col, row), k)] = svg.render(part, out, k)
-            return files
+                    renders += [(variant("%s_%d_%d.png" % (stem, col, row), k), part, k) for k in SCALES]
+            # Each tile is one rsvg-convert run of the whole picture: run them side by side.
+            with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, len(renders))) as pool:
+                pngs = list(pool.map(lambda r: svg.render(r[1], out, r[2]), renders))
+            return {name: data for (name, _part, _k), data in zip(renders, pngs)}
         jobs.append(Job("tiles", out, lambda fn=fn: fn().encode(), build_tiles))
 
     regions = getattr(mod, "REGIONS", {})
@@ -149,6 +153,32 @@ def scene_jobs(folder, assets):
         jobs.append(Job("skeleton", name, key,
                         lambda p=p, region_art=region_art: skeleton.compile_skeleton(read(p).decode("utf-8"), p, region_art,
                                                                                        SCALES, page_cap=MAX_PIXELS)))
+
+    # Skeleton sets: skelsets/NAME/*.skel drawn from shared pages (skelsets/NAME/page names
+    # them), so a scene that shows them all binds one texture; regions from REGIONS[NAME].
+    for d in sorted(glob.glob(os.path.join(folder, "skelsets", "*", "page"))):
+        set_dir = os.path.dirname(d)
+        name = os.path.basename(set_dir)
+
+        def set_art(r, name=name, set_dir=set_dir):
+            f = os.path.join(set_dir, r + ".svg")
+            if os.path.exists(f):
+                return read(f).decode("utf-8")
+            if r in regions.get(name, {}):
+                return regions[name][r]()
+            raise BuildError("skeleton set %s: no picture for region %s (%s or a recipe)" % (name, r, f))
+
+        def set_texts(set_dir=set_dir):
+            return [(read(p).decode("utf-8"), p) for p in sorted(glob.glob(os.path.join(set_dir, "*.skel")))]
+
+        def set_key(d=d, set_texts=set_texts, set_art=set_art):
+            texts = set_texts()
+            regs = [r for t, p in texts for r in skeleton.parse(t, p).regions]
+            return b"trim:" + read(d) + b"".join(t.encode() for t, _p in texts) + b"".join(set_art(r).encode() for r in regs)
+
+        jobs.append(Job("skeleton", name, set_key,
+                        lambda d=d, set_texts=set_texts, set_art=set_art: skeleton.compile_skeleton_set(
+                            set_texts(), read(d).decode("utf-8").strip(), set_art, SCALES, trim=True, page_cap=MAX_PIXELS)))
 
     # RIGS (character rigs) and SKELETONS (skeletons written in code): recipes with
     # describe() (their stamp) and build(out) -> {path: bytes}.

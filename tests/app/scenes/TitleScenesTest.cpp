@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/application/GameApplication.h"
-#include "app/scenes/HubPlaceholder.h"
 #include "app/scenes/HubScene.h"
 #include "app/scenes/Middle.h"
 #include "app/scenes/Welcome.h"
@@ -34,6 +33,7 @@
 #include "layouts/QXLayerJsonPreload.h"
 #include "widgets/dialog/VNModalDialog.h"
 #include "widgets/toolbar/VNToolbar.h"
+#include "game/hub/Ground.h"
 #include "tests/support/HeadlessSessionFixture.h"
 
 namespace {
@@ -47,7 +47,7 @@ protected:
         QXUtils::setHost(&host);
         setHubSceneFactory([this] {
             ++hubScenes;
-            return HubPlaceholder::scene();
+            return Ground::scene();
         });
         HeadlessSessionFixture::SetUp();
     }
@@ -172,7 +172,7 @@ TEST_F(TitleScenesTest, TwoQuickTapsOnPlayStartOneTripToTheHub) {
     tapAt(play);
     wait(2.0);
     EXPECT_EQ(hubScenes, 1);
-    EXPECT_TRUE(running("HubPlaceholder"));
+    EXPECT_TRUE(running("Ground"));
     EXPECT_EQ(ConfigManager::sharedConfigManager()->getJumpType(), JUMP_TITLE_TO_HUB);
     EXPECT_EQ(host.requestsFor(kQXActionHideMoreGameButton).size(), 1u) << "hidden when the title leaves";
 }
@@ -325,7 +325,7 @@ TEST_F(TitleScenesTest, LoadingSceneGoesStraightOnToTheHubFromAGame) {
     eng::Director::instance().replaceScene(Middle::scene());
     wait(0.1);
     EXPECT_EQ(hubScenes, 1);
-    EXPECT_TRUE(running("HubPlaceholder"));
+    EXPECT_TRUE(running("Ground"));
     EXPECT_EQ(config->getPlayGameStatus(), PLAY_GAME_NONE);
     EXPECT_EQ(host.requestsFor(kQXActionPlayRewardVideo).size(), 1u) << "the first hub-bound trip asks for a video";
 }

@@ -205,8 +205,48 @@ def compile_skeleton(text, what, region_art, scales=(1,), trim=False, page_cap=2
     if not arts:
         raise BuildError("%s: no regions" % what)
     pages = pack.pack_pages(arts, page_cap, what, trim, scales)
-    sizes = {p.name: (p.orig_w, p.orig_h) for _w, _h, placed in pages for p in placed}
     base = s.out.rsplit("/", 1)[-1]
+    files = {s.out + ".json": _skeleton_json(s, what, pages),
+             s.out + ".atlas": pack.atlas_text([(pack.page_name(base, i) + ".png", w, h, placed)
+                                                for i, (w, h, placed) in enumerate(pages)]).encode()}
+    for i, (w, h, placed) in enumerate(pages):
+        for k in scales:
+            files[variant(pack.page_name(s.out, i) + ".png", k)] = pack.page_png(w, h, placed, what, k)
+    return files
+
+
+def compile_skeleton_set(texts, page_out, region_art, scales=(1,), trim=False, page_cap=2048):
+    """Several skeletons drawn from shared pages, so a scene showing them all binds one texture:
+    texts is [(skel text, what)], every skeleton's "out" lies in the folder of page_out, region
+    names one picture for the whole set (skeletons that name the same region share it). Each
+    atlas lists the pages and its own regions only."""
+    parsed = [(parse(t, what), what) for t, what in texts]
+    folder = page_out.rsplit("/", 1)[0]
+    names = []
+    for sk, what in parsed:
+        if sk.out.rsplit("/", 1)[0] != folder:
+            raise BuildError("%s: out %s is not in the folder of the shared page %s" % (what, sk.out, page_out))
+        names += [r for r in sk.regions if r not in names]
+    arts = [(r, region_art(r)) for r in names]
+    if not arts:
+        raise BuildError("%s: no regions" % page_out)
+    pages = pack.pack_pages(arts, page_cap, page_out, trim, scales)
+    base = page_out.rsplit("/", 1)[-1]
+    files = {}
+    for sk, what in parsed:
+        own = set(sk.regions)
+        mine = [(pack.page_name(base, i) + ".png", w, h, [p for p in placed if p.name in own])
+                for i, (w, h, placed) in enumerate(pages)]
+        files[sk.out + ".json"] = _skeleton_json(sk, what, pages)
+        files[sk.out + ".atlas"] = pack.atlas_text([m for m in mine if m[3]]).encode()
+    for i, (w, h, placed) in enumerate(pages):
+        for k in scales:
+            files[variant(pack.page_name(page_out, i) + ".png", k)] = pack.page_png(w, h, placed, page_out, k)
+    return files
+
+
+def _skeleton_json(s, what, pages):
+    sizes = {p.name: (p.orig_w, p.orig_h) for _w, _h, placed in pages for p in placed if p.name in s.regions}
     skins = {}
     for skin in ["default"] + sorted(k for k in s.skins if k != "default"):
         skins[skin] = {}
@@ -252,10 +292,4 @@ def compile_skeleton(text, what, region_art, scales=(1,), trim=False, page_cap=2
     if s.events:
         doc["events"] = s.events
     doc["animations"] = anims
-    files = {s.out + ".json": hashed_json(doc).encode(),
-             s.out + ".atlas": pack.atlas_text([(pack.page_name(base, i) + ".png", w, h, placed)
-                                                for i, (w, h, placed) in enumerate(pages)]).encode()}
-    for i, (w, h, placed) in enumerate(pages):
-        for k in scales:
-            files[variant(pack.page_name(s.out, i) + ".png", k)] = pack.page_png(w, h, placed, what, k)
-    return files
+    return hashed_json(doc).encode()

@@ -1,8 +1,8 @@
 // The frame's test game played by the headless runner, the way the program
 // runs a script: entered from the hub (curtain, start prompt, countdown), a
 // level won by popping the balloons, the next level, a loss, a bought replay,
-// a second loss and the way back through the loading scene to the hub (its
-// placeholder until the hub exists), with the coins and the analytics checked by the script itself.
+// a second loss and the way back through the loading scene to the hub, with
+// the coins and the analytics checked by the script itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,7 +35,7 @@ public:
         director.setAnimationInterval(1.0 / 60.0);
         Common::loadEffect();
         FrameTestGame::registerScenes();
-        PBase::setLoadingSceneFactory(&Middle::scene);  // which goes on to the hub (its placeholder)
+        PBase::setLoadingSceneFactory(&Middle::scene);  // which goes on to the hub
         ConfigManager* config = ConfigManager::sharedConfigManager();
         config->gotoNextGameSceneBefore(1, GAME_SHOOTING);
         config->setGameAdmission(15);

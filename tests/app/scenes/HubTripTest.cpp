@@ -1,0 +1,65 @@
+// The title's road to the hub and a visit to a stall, played by the headless
+// runner in process on the game's application (tests/fixtures/scripts/title_hub.script).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/application/GameApplication.h"
+#include "app/main/GameCommands.h"
+#include "app/main/LayoutNodeLookup.h"
+#include "app/scenes/Middle.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "game/config/ConfigManager.h"
+#include "tests/support/HeadlessSessionFixture.h"
+
+namespace {
+
+// The mole attack game until it is built: it ends after a second and goes
+// back through the loading scene, as a game that is left does.
+class GameStandIn : public eng::Layer {
+public:
+    static GameStandIn* create() { return eng::createAutoreleased<GameStandIn>(); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        scheduleOnce(&GameStandIn::leave, 1.0f);
+        return true;
+    }
+    void leave(float) {
+        ConfigManager::sharedConfigManager()->setJumpType(JUMP_GAME_TO_HUB);
+        eng::Director::instance().replaceScene(Middle::scene());
+    }
+};
+
+class HubTripTest : public tp::testing::HeadlessSessionFixture {
+protected:
+    std::unique_ptr<eng::Application> makeApplication() override {
+        setup.nodeLookup = &keys;
+        return std::make_unique<GameApplication>();
+    }
+    tpapp::LayoutNodeLookup keys;
+};
+
+TEST_F(HubTripTest, FromTheTitleIntoAStallAndBackOutByTheDoor) {
+    ConfigManager::registerGameScene(GAME_MOLE_ATTACK, [] {
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(GameStandIn::create());
+        return scene;
+    });
+    tpapp::addGameCommands(table);
+    const std::string script = fixtureScript("title_hub.script");
+    ASSERT_FALSE(script.empty());
+    const int failed = play(script, "title_hub.script");
+    for (const std::string& f : failures) ADD_FAILURE() << f;
+    EXPECT_EQ(failed, 0);
+    // TP_HUB_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
+    if (const char* keep = std::getenv("TP_HUB_SCRIPT_OUT")) {
+        std::filesystem::create_directories(keep);
+        std::filesystem::copy(dir / "out", keep,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
