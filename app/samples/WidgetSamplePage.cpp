@@ -6,6 +6,7 @@
 #include "engine/render/nodes/Sprite.h"
 #include "engine/render/text/Label.h"
 #include "host/QXUtils.h"
+#include "game/common/ScreenScale.h"
 
 namespace tpsamples {
 
@@ -17,9 +18,7 @@ constexpr float kTitleY = 590.0f;
 
 }  // namespace
 
-float WidgetSamplePage::controlScale() {
-    return eng::Director::instance().getVisibleSize().height / 768.0f;
-}
+float WidgetSamplePage::controlScale() { return visibleHeightScale(); }
 
 bool WidgetSamplePage::initPage(const std::string& title, const std::string& hint) {
     if (!QXLayer::init()) return false;

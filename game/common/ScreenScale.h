@@ -7,5 +7,9 @@
 extern float TO_SCALE_WIDTH;
 extern float TO_SCALE_HEIGHT;
 
+// The director's visible height over the design height, read now (1 while the
+// view has no size): what TO_SCALE_HEIGHT holds once the launch has set it.
+float visibleHeightScale();
+
 // Sets both from a visible size in design points (launch; tests).
 void setScreenScaleFromVisibleSize(float width, float height);

@@ -19,12 +19,12 @@
 #include "game/config/SkeetConfig.h"
 #include "game/config/WaterConfig.h"
 #include "host/QXUtils.h"
+#include "game/common/ScreenScale.h"
 
 namespace {
 
 constexpr const char* kTag = "QXUtils";
 constexpr float kReplayFadeSeconds = 0.5f;
-constexpr float kDesignHeight = 768.0f;
 constexpr float kMapScaleOfScreen = 0.62f;
 
 const char* const kGameNames[kGameTypeCount] = {
@@ -61,9 +61,7 @@ void logLine(const char* function, const std::string& message) {
 ConfigManager::ConfigManager() {
     // TO_SCALE_HEIGHT is the visible height over the design height; the view
     // is set up before any scene asks for the manager.
-    float visibleHeight = eng::Director::instance().getVisibleSize().height;
-    float toScaleHeight = visibleHeight > 0.0f ? visibleHeight / kDesignHeight : 1.0f;
-    mapScale = toScaleHeight * kMapScaleOfScreen;
+    mapScale = visibleHeightScale() * kMapScaleOfScreen;
 }
 
 ConfigManager* ConfigManager::sharedConfigManager() { return &g_manager.get(); }

@@ -31,6 +31,7 @@
 #include "widgets/dialog/VNModalDialog.h"
 #include "widgets/snapshot/VNSnapshotLayer.h"
 #include "widgets/toolbar/VNPopupMenu.h"
+#include "game/common/ScreenScale.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void PBase::setFirstPlay(int gameType, bool first) {
     if (ConfigManager::isValidGameType(gameType)) g_firstPlay[static_cast<size_t>(gameType)] = first;
 }
 
-float PBase::scaleToHeight() { return eng::Director::instance().getVisibleSize().height / 768.0f; }
+float PBase::scaleToHeight() { return visibleHeightScale(); }
 
 bool PBase::init() { return QXLayer::init(); }
 

@@ -18,10 +18,10 @@
 #include "game/config/ConfigManager.h"
 #include "host/QXUtils.h"
 #include "layouts/QXLayerJson.h"
+#include "game/common/ScreenScale.h"
 
 namespace {
 constexpr const char* kTag = "QXUtils";
-constexpr float kDesignHeight = 768.0f;
 // The counter sits this many points inside the visible top-right corner.
 constexpr float kCounterInset = 10.0f;
 constexpr float kCoinFlySeconds = 0.5f;
@@ -83,7 +83,7 @@ Gold* Gold::create() {
     return gold;
 }
 
-float Gold::layoutScale() { return eng::Director::instance().getVisibleSize().height / kDesignHeight; }
+float Gold::layoutScale() { return visibleHeightScale(); }
 
 bool Gold::init() {
     if (!QXLayer::init()) return false;

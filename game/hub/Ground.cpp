@@ -29,12 +29,12 @@
 #include "widgets/snapshot/VNSnapshotLayer.h"
 #include "widgets/toolbar/VNPopupMenu.h"
 #include "widgets/toolbar/VNToolbar.h"
+#include "game/common/ScreenScale.h"
 
 namespace {
 
 constexpr const char* kTag = "QXUtils";
 constexpr const char* kFacilityPrefix = "facilities";
-constexpr float kDesignHeight = 768.0f;
 
 struct Routes {
     Ground::SceneRoutes routes;
@@ -42,10 +42,7 @@ struct Routes {
 eng::RuntimeSlot<Routes> g_routes("Ground scene routes", eng::RuntimeRank::kGame + 50);
 
 // TO_SCALE_HEIGHT: the visible height over the design height.
-float scaleHeight() {
-    const float h = eng::Director::instance().getVisibleSize().height;
-    return h > 0.0f ? h / kDesignHeight : 1.0f;
-}
+float scaleHeight() { return visibleHeightScale(); }
 
 // The facility number in a key "facilities007..." (its three digits), or -1.
 int facilityNumberOfKey(const char* key) {
