@@ -61,21 +61,18 @@ protected:
         std::fclose(f);
         eng::RefPtr<ShootingConfig> table(ShootingConfig::createWithFile(path));
         ShootingModel* model = table ? table->getGradeConfig(level) : nullptr;
-        layout = QXLayerJson::create(ShootingTheme::forLevel(level).layoutFile);
-        gallery = ShootingGallery::create(level, model, layout, scene);
-        if (!gallery) return nullptr;
-        gallery->onLevelEnd = [this](ShootingGallery::Outcome o) {
-            outcome = o;
-            ++endings;
-        };
-        scene->addChild(layout);
-        return gallery.get();
+        return openWith(level, model);
     }
 
     // The level as the shipped table has it (assets/synthetic/shooting.csv).
     ShootingGallery* openShippedLevel(int level) {
         eng::RefPtr<ShootingConfig> table(ShootingConfig::create());
         ShootingModel* model = table ? table->getGradeConfig(level) : nullptr;
+        return openWith(level, model);
+    }
+
+    // The level's stage with the gallery on it, its end recorded in outcome and endings.
+    ShootingGallery* openWith(int level, ShootingModel* model) {
         layout = QXLayerJson::create(ShootingTheme::forLevel(level).layoutFile);
         gallery = ShootingGallery::create(level, model, layout, scene);
         if (!gallery) return nullptr;
