@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/application/GameScenes.h"
+
 #include "app/scenes/Middle.h"
 #include "app/scenes/Splash.h"
 #include "app/scenes/Welcome.h"
@@ -43,6 +45,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     Ground::setSceneRoutes({&Welcome::scene, &Middle::scene});
     // The games leave for the hub through the loading scene.
     PBase::setLoadingSceneFactory(&Middle::scene);
+    registerGameScenes();
     eng::Scene* first = Splash::scene();
     if (!first) return false;
     director.runWithScene(first);

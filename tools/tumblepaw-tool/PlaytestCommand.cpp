@@ -20,6 +20,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
+#include "game/minigames/moleattack/MoleBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -44,7 +45,10 @@ bool parseNumber(const char* text, double& out) {
 }
 
 // Every game the harness can play.
-void registerGames() { tp::playtest::registerFrameTestGames(); }
+void registerGames() {
+    tp::playtest::registerFrameTestGames();
+    MoleBot::registerGame();
+}
 
 }  // namespace
 

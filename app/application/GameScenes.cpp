@@ -1,0 +1,7 @@
+#include "app/application/GameScenes.h"
+
+#include "game/minigames/moleattack/P004.h"
+
+void registerGameScenes() {
+    P004::registerScene();
+}
