@@ -5,11 +5,31 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
+
+namespace {
+InstanceCount g_textures;
+// Pixel bytes of the live textures (RGBA, one level), in bytes.
+std::atomic<long long> g_textureBytes{0};
+LiveCounter g_textureCounter("textures", RuntimeRank::kRender + 1, [] { return g_textures.value(); });
+LiveCounter g_textureBytesCounter("texture kB", RuntimeRank::kRender + 3,
+                                  [] { return g_textureBytes.load(std::memory_order_relaxed) / 1024; });
+}  // namespace
+
+Texture2D::Texture2D() { g_textures.add(); }
+
+void Texture2D::setPixelSize(int width, int height) {
+    g_textureBytes.fetch_add((static_cast<long long>(width) * height - static_cast<long long>(_width) * _height) * 4,
+                             std::memory_order_relaxed);
+    _width = width;
+    _height = height;
+}
 
 Texture2D* Texture2D::newWithImage(Image* image) {
     if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
@@ -33,8 +53,7 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
         return nullptr;
     }
     Texture2D* texture = createAutoreleased<Texture2D>();
-    texture->_width = width;
-    texture->_height = height;
+    texture->setPixelSize(width, height);
     texture->_premultiplied = true;
     texture->_rowsBottomUp = true;
     texture->_pendingPixels = std::make_unique<std::vector<uint8_t>>(size_t(width) * size_t(height) * 4, 0);
@@ -43,8 +62,7 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
 }
 
 bool Texture2D::initWithImage(Image* image) {
-    _width = image->width();
-    _height = image->height();
+    setPixelSize(image->width(), image->height());
     _pendingPixels = std::make_unique<std::vector<uint8_t>>(image->data(), image->data() + image->dataSize());
     if (!image->isPremultiplied()) {
         // Premultiply once here so linear filtering never bleeds dark fringes.
@@ -61,6 +79,8 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 Texture2D::~Texture2D() {
+    g_textures.remove();
+    setPixelSize(0, 0);
     if (_name && RenderDevice::isGLThread()) {
         RenderDevice::forgetTexture(_name);
         glDeleteTextures(1, &_name);

@@ -40,7 +40,7 @@ public:
     // An empty RGBA texture for a render target; main thread with a live context.
     static Texture2D* createEmpty(int width, int height);
 
-    Texture2D() = default;
+    Texture2D();
     bool init() { return true; }
     ~Texture2D() override;
 
@@ -81,6 +81,8 @@ private:
     bool initWithImage(Image* image);
     void upload();
     unsigned uploadedName();
+    // Sets the pixel size and keeps the live texture bytes count.
+    void setPixelSize(int width, int height);
 
     unsigned _name = 0;
     int _width = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/base/LiveCounts.h"
+
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -17,6 +19,10 @@ constexpr const char* kTag = "textures";
 
 namespace {
 RuntimeSlot<TextureCache> g_textures("TextureCache", RuntimeRank::kRender);
+LiveCounter g_cachedTextures("cached textures", RuntimeRank::kRender + 2, [] {
+    TextureCache* cache = g_textures.find();
+    return cache ? static_cast<long long>(cache->textureCount()) : 0LL;
+});
 }  // namespace
 
 TextureCache& TextureCache::instance() { return g_textures.get(); }
