@@ -80,6 +80,8 @@ public:
 private:
     bool initWithImage(Image* image);
     void upload();
+    // Makes the GL texture of the pixel size from RGBA pixels; GL thread.
+    void uploadPixels(const uint8_t* pixels);
     unsigned uploadedName();
     // Sets the pixel size and keeps the live texture bytes count.
     void setPixelSize(int width, int height);
