@@ -284,6 +284,10 @@ void Ground::onEnterTransitionDidFinish() {
                 setMapEnabled(true);
                 if (coinDisplay) coinDisplay->playAddGoldAni(map);
                 if (curtain) curtain->removeAllChildren();
+                // The loading layout lent the curtain its picture; the rest of it
+                // (five more pictures) has no use once the curtain is open.
+                if (loadingLayout) loadingLayout->removeFromParent();
+                loadingLayout = nullptr;
             }),
         }));
     }
