@@ -285,9 +285,13 @@ void Ground::onEnterTransitionDidFinish() {
                 if (coinDisplay) coinDisplay->playAddGoldAni(map);
                 if (curtain) curtain->removeAllChildren();
                 // The loading layout lent the curtain its picture; the rest of it
-                // (five more pictures) has no use once the curtain is open.
-                if (loadingLayout) loadingLayout->removeFromParent();
-                loadingLayout = nullptr;
+                // (five more pictures) has no use once the curtain is open, and
+                // its pictures go from the texture cache with it.
+                if (loadingLayout) {
+                    loadingLayout->removeFromParent();
+                    loadingLayout = nullptr;
+                    eng::TextureCache::instance().removeUnusedTextures();
+                }
             }),
         }));
     }

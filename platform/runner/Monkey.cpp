@@ -89,6 +89,12 @@ struct Monkey::Impl {
         target.stepFrame();
         ++report.frames;
         observe();
+        // A line every ten virtual minutes, so a long run shows it is alive.
+        const long long every = framesFor(600.0);
+        if (report.frames % every == 0) {
+            std::fprintf(stderr, "monkey: %lld of %lld frames, %zu hub returns\n", report.frames, budgetFrames,
+                         report.hubReturns.size());
+        }
     }
 
     void frames(int n) {
@@ -267,10 +273,22 @@ MonkeyReport Monkey::run() {
 std::vector<std::string> MonkeyReport::growth() const {
     std::vector<std::string> grown;
     if (hubReturns.size() < 2) return grown;
+    const std::size_t half = hubReturns.size() / 2;
     const eng::LiveCounts& first = hubReturns.front();
     for (const eng::LiveCount& entry : hubReturns.back().entries()) {
         const long long before = first[entry.name];
-        if (entry.value > before) {
+        if (entry.value <= before) continue;
+        // A leak grows with every visit; a count that follows the game's state
+        // (the purse's countdown runs below the cap) goes up and down. So the
+        // last return must exceed the first, and every return of the later
+        // half every return of the earlier half.
+        long long earlierMax = before, laterMin = entry.value;
+        for (std::size_t i = 0; i < hubReturns.size(); ++i) {
+            const long long v = hubReturns[i][entry.name];
+            if (i < half) earlierMax = std::max(earlierMax, v);
+            else laterMin = std::min(laterMin, v);
+        }
+        if (laterMin > earlierMax) {
             grown.push_back(entry.name + " " + std::to_string(before) + " -> " + std::to_string(entry.value));
         }
     }

@@ -51,8 +51,11 @@ struct MonkeyReport {
     int errorLines = 0;         // error-level log lines during the run
     std::vector<std::string> firstErrors;  // the first few of them
 
-    // Counts that are higher at the last hub return than at the first
-    // ("textures 31 -> 33"); empty with fewer than two returns.
+    // Counts that grew from the first to the last hub return ("textures 31
+    // -> 33"): higher at the last return than at the first, and at every
+    // return of the later half than at any of the earlier half (so a count
+    // that follows the game's state up and down is not taken for a leak).
+    // Empty with fewer than two returns.
     std::vector<std::string> growth() const;
 };
 

@@ -232,8 +232,6 @@ TEST_F(GroundTest, BackFromAGameTheOpenCurtainLeavesNothingOfTheLoadingLayoutBeh
     setGold(150);
     auto settledCounts = [this] {
         seconds(3.0f);
-        eng::TextureCache::instance().removeUnusedTextures();
-        frames(1);
         return eng::LiveCounts::snapshot();
     };
     enterHub();

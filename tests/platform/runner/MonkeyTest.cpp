@@ -110,6 +110,30 @@ TEST(Monkey, ReportsWhatGrewBetweenTheFirstAndTheLastHubReturn) {
     g_leftBehind = 0;
 }
 
+TEST(Monkey, GrowthIsWhatRisesFromTheEarlierToTheLaterHubReturns) {
+    struct Case {
+        std::vector<long long> returns;
+        bool grows;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{0, 1}, true},
+             {{0, 1, 2, 3}, true},
+             {{3, 3, 3, 3}, false},
+             {{0, 1, 0, 1}, false},  // up and down with the game's state
+             {{0, 1, 1, 0, 1}, false},
+             {{2, 1}, false},
+             {{5}, false},
+         }) {
+        MonkeyReport report;
+        for (long long v : c.returns) {
+            g_leftBehind = v;
+            report.hubReturns.push_back(eng::LiveCounts::snapshot());
+        }
+        EXPECT_EQ(!report.growth().empty(), c.grows) << ::testing::PrintToString(c.returns);
+    }
+    g_leftBehind = 0;
+}
+
 TEST(Monkey, StopsWhenTheProgramEnds) {
     struct Quitting : FakeGame {
         bool hasEnded() const override { return frames >= 100; }
