@@ -196,9 +196,15 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
             monkeyOptions.seed = options.seed;
             MonkeyReport report = Monkey(target, monkeyOptions).run();
             std::fputs(formatMonkeyReport(report).c_str(), stdout);
-            if (std::getenv("TP_MONKEY_TEXTURES")) {
-                for (const std::string& t : eng::TextureCache::instance().describeTextures()) std::printf("  %s\n", t.c_str());
+            // What the texture memory goes to at the end, the largest first.
+            const std::vector<std::string> textures = eng::TextureCache::instance().describeTextures();
+            std::string largest;
+            for (std::size_t i = 0; i < textures.size() && i < 5; ++i) {
+                const std::size_t assets = textures[i].rfind("/assets/");
+                largest += (largest.empty() ? "" : ", ") +
+                           (assets == std::string::npos ? textures[i] : textures[i].substr(assets + 8));
             }
+            std::printf("monkey: largest cached textures: %s\n", largest.empty() ? "none" : largest.c_str());
             std::fflush(stdout);
             const std::vector<std::string> grown = report.growth();
             if (!grown.empty()) {
