@@ -2,7 +2,8 @@
 // played through real touches on the manual clock: each level on its stage
 // with its music, the level's end reaching the frame's pop-up (a win with
 // exactly the needed hits, a loss with one fewer), and the frame's pause
-// holding every target, look, break and the release tick where they were.
+// holding every target, look, break and the release tick where they were;
+// the play-test harness playing the game with its bot.
 // The rules on a bare stage are the gallery's own tests.
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@
 #include "game/config/ShootingModel.h"
 #include "game/minigames/shooting/EnemySprite.h"
 #include "game/minigames/shooting/P001.h"
+#include "game/minigames/shooting/ShootingBot.h"
 #include "game/minigames/shooting/ShootingGallery.h"
+#include "game/playtest/Playtest.h"
 #include "tests/game/frame/FrameFixture.h"
 #include "widgets/toolbar/VNPopupMenu.h"
 
@@ -251,6 +254,29 @@ TEST_F(P001Test, TheMenusPauseHoldsEveryTargetLookAndBreakAndTheResumeGoesOnFrom
     for (const Held& h : held)
         if (eng::Node* t = h.node.get()) moved = moved || t->getPosition() != h.position;
     EXPECT_TRUE(moved);
+}
+
+TEST_F(P001Test, TheHarnessesBotWinsTheFirstLevelAndLosesItWhenItNeverGetsToTap) {
+    ShootingBot::registerGame();
+    const tp::playtest::GameEntry* game = tp::playtest::findGame("shooting");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->gameType, GAME_SHOOTING);
+    tp::playtest::Options options;
+    options.level = 1;
+    options.runs = 2;
+    options.seed = 3;
+    options.skill = {250.0, 8.0};
+    for (const tp::playtest::RunResult& r : tp::playtest::play(*game, options)) {
+        EXPECT_TRUE(r.won) << r.run;
+        EXPECT_GE(r.score, 6) << r.run;
+        EXPECT_LT(r.seconds, 60.0) << "the level ended on its own, the menu untouched";
+    }
+    options.runs = 1;
+    options.skill.reactionMs = 100000.0;
+    const std::vector<tp::playtest::RunResult> slow = tp::playtest::play(*game, options);
+    ASSERT_EQ(slow.size(), 1u);
+    EXPECT_FALSE(slow[0].won);
+    EXPECT_EQ(slow[0].score, 0);
 }
 
 }  // namespace
