@@ -22,8 +22,9 @@ constexpr float kRadians = 0.017453292f;
 constexpr double kLearnRate = 0.3;
 // The harness's frame: a tap lands in the frame before the bot sees its bullet.
 constexpr double kFrame = 1.0 / 60.0;
-// Aim points this close to the window's edge are not tried.
-constexpr float kEdgeMargin = 20.0f;
+// Aim points this close to the window's edge are not tried: the booth's posts
+// (46 points wide) hide what is there.
+constexpr float kEdgeMargin = 60.0f;
 
 eng::Vec2 upAxis(const eng::Node* node) {
     const float a = node->getRotation() * kRadians;
