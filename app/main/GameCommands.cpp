@@ -1,10 +1,12 @@
 #include "app/main/GameCommands.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
@@ -57,6 +59,7 @@ const tp::playtest::GameEntry* botEntryFor(int gameType) {
 struct BotAtPlay {
     eng::WeakRef<eng::Node> frame;
     std::unique_ptr<tp::playtest::Bot> bot;
+    int64_t startMillis = 0;  // engine clock when the bot began; its "now" counts from there
     double now = 0.0;
     std::optional<tp::playtest::BotTouch> pending;
     double fireAt = 0.0;
@@ -87,13 +90,15 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
         state = BotAtPlay{};
         state.frame = frame;
         state.bot = entry->makeBot();
+        state.startMillis = eng::engineClock().nowMillis();
     }
     const double interval = ctx.target().frameInterval();
     const long long frames = ctx.framesFor(seconds);
     long long played = 0;
     for (; played < frames && frame->getOutcome() == PBase::Outcome::None; ++played) {
         ctx.stepFrames(1);
-        state.now += interval;
+        // Waits between two bot-plays pass on the bot's clock too.
+        state.now = static_cast<double>(eng::engineClock().nowMillis() - state.startMillis) / 1000.0;
         if (state.frame.get() != frame) return platform::CommandResult::fail("the game's scene went away");
         if (!frame->isPlaying() || frame->isGamePaused()) continue;
         if (!state.pending) {
