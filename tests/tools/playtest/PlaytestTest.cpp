@@ -70,7 +70,7 @@ TEST(PlaytestCommandTest, SameSeedSameRunsAnotherSeedOthers) {
 TEST(PlaytestCommandTest, ListNamesTheGamesAndUnknownOnesAreRefused) {
     const Output list = tool("--list");
     ASSERT_EQ(list.status, 0);
-    EXPECT_EQ(lines(list.text), (std::vector<std::string>{"frameTest", "frameTestClock"}));
+    EXPECT_EQ(lines(list.text), (std::vector<std::string>{"frameTest", "frameTestClock", "moleAttack", "shooting"}));
     EXPECT_EQ(tool("noSuchGame --runs 1").status, 2);
     EXPECT_EQ(tool("frameTest --runs zero").status, 2);
 }
