@@ -1,10 +1,12 @@
 #include "app/main/GameCommands.h"
 
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/config/ConfigManager.h"
@@ -33,6 +35,19 @@ PBase* runningGame() { return tp::playtest::findFrame(eng::Director::instance().
 // The bot's moves are the same in every run of a script.
 constexpr uint64_t kBotSeed = 1;
 
+// The bot stays with its game from one bot-play to the next (with the same
+// skill), so a script may play a level in pieces, with shots between them, as
+// one player would; the time it sees is the engine clock's.
+struct BotSession {
+    eng::WeakRef<PBase> game;
+    tp::playtest::Skill skill;
+    std::unique_ptr<tp::playtest::BotDriver> driver;
+};
+BotSession g_bot;
+eng::RuntimeStatics g_botState("bot-play session", eng::RuntimeRank::kApp + 10, [] { g_bot = BotSession(); });
+
+double clockSeconds() { return static_cast<double>(eng::engineClock().nowMillis()) / 1000.0; }
+
 platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::ScriptLine& line) {
     eng::RefPtr<PBase> game(runningGame());
     if (!game) return platform::CommandResult::fail("the running scene is no game");
@@ -44,18 +59,21 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
     tp::playtest::Skill skill;
     if (line.args.size() > 1) skill.reactionMs = platform::CommandContext::number(line, 1);
     if (line.args.size() > 2) skill.aimPoints = platform::CommandContext::number(line, 2);
-    tp::playtest::BotDriver driver(skill, kBotSeed);
-    driver.setBot(entry->makeBot());
+    if (g_bot.game.get() != game.get() || !g_bot.driver || g_bot.skill.reactionMs != skill.reactionMs ||
+        g_bot.skill.aimPoints != skill.aimPoints) {
+        g_bot.game = game.get();
+        g_bot.skill = skill;
+        g_bot.driver = std::make_unique<tp::playtest::BotDriver>(skill, kBotSeed);
+        g_bot.driver->setBot(entry->makeBot());
+    }
+    tp::playtest::BotDriver& driver = *g_bot.driver;
 
     const int frames = ctx.framesFor(platform::CommandContext::number(line, 0));
-    const double interval = ctx.target().frameInterval();
-    double now = 0.0;
-    int taps = 0;
-    for (int f = 0; f < frames && game->getOutcome() == PBase::Outcome::None; ++f) {
+    int taps = 0, run = 0;
+    for (; run < frames && game->getOutcome() == PBase::Outcome::None; ++run) {
         ctx.stepFrames(1);
-        now += interval;
         if (runningGame() != game.get()) break;
-        if (std::optional<eng::Vec2> point = driver.step(*game, now)) {
+        if (std::optional<eng::Vec2> point = driver.step(*game, clockSeconds())) {
             ctx.target().touch(platform::TouchStep::Down, {{0, *point}});
             ctx.target().touch(platform::TouchStep::Up, {{0, *point}});
             ++taps;
@@ -66,9 +84,7 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
                         : game->getOutcome() == PBase::Outcome::Lost ? "lost"
                         : runningGame() != game.get()               ? "left"
                                                                      : "still on";
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", now);
-    return platform::CommandResult::pass(std::to_string(taps) + " taps in " + seconds + " s, score " +
+    return platform::CommandResult::pass(std::to_string(taps) + " taps in " + std::to_string(run) + " frames, score " +
                                          std::to_string(score) + ", the level " + state);
 }
 

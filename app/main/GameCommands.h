@@ -9,7 +9,9 @@
 //                       plays for up to SECONDS, tapping after a human reaction
 //                       time around REACTION_MS (450) and off by an aim error of
 //                       AIM_PTS design points (20), the same every run; it stops
-//                       early when the level ends (the end pop-up is up)
+//                       early when the level ends (the end pop-up is up). The
+//                       bot stays with its level from one bot-play to the next
+//                       (same skill): a level may be played in pieces.
 #pragma once
 
 namespace platform {
