@@ -14,10 +14,11 @@
 //   bench_scenes SCENE [--frames N] [--shot FILE.png]
 //   bench_scenes --list
 //
-// Each scene is set up at its busiest steady moment; a game adds its scene
-// to kScenes. A game whose load comes and goes (moles up, targets out) says
-// how busy a frame is instead: the bench then plays on until it has N frames
-// at the busiest load it has seen and measures those ("load" in the JSON).
+// Each scene is set up at its busiest steady moment (a game's scene may ask
+// for a longer settling time, to be in play); a game adds its scene to
+// kScenes. A game whose load comes and goes (moles up) says how busy a frame
+// is instead: the bench then plays on until it has N frames at the busiest
+// load it has seen and measures those ("load" in the JSON).
 #include <time.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@
 #include "game/hub/Ground.h"
 #include "game/minigames/moleattack/MoleGarden.h"
 #include "game/minigames/moleattack/P004.h"
+#include "game/minigames/shooting/P001.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/shell/EngineSession.h"
 #include "platform/shell/ProgramOptions.h"
@@ -56,6 +58,7 @@ struct BenchScene {
     const char* name;
     const char* what;
     std::function<eng::Scene*()> make;
+    int settleFrames = kSettleFrames;
     // How busy the running scene is now (say the moles up); none: steady.
     std::function<int(eng::Scene*)> load;
 };
@@ -69,11 +72,12 @@ T* findIn(eng::Node* node) {
     return nullptr;
 }
 
-// A game entered as a replay of the level: no curtain, no start prompt; the
-// countdown, then play.
-eng::Scene* gameLevel(GAME_TYPE type, int level, const std::function<eng::Scene*()>& make) {
+// A game's level entered as a replay (no curtain, no start prompt: the
+// countdown, then play).
+eng::Scene* replayOf(GAME_TYPE type, int level, const std::function<eng::Scene*()>& make) {
     ConfigManager* config = ConfigManager::sharedConfigManager();
-    config->gotoNextGameSceneBefore(level, type);
+    config->setGameType(type);
+    config->setLevelId(level);
     config->setJumpType(JUMP_REPLAY_OR_NEXT);
     PBase::setFirstPlay(type, false);
     return make();
@@ -101,8 +105,14 @@ const std::vector<BenchScene> kScenes = {
          config->mapPosition = eng::Vec2(512.0f - 640.0f * Ground::kMaxMapScale, 384.0f - 330.0f * Ground::kMaxMapScale);
          return Ground::scene();
      }},
+    // Nobody shoots. The ten seconds measured begin as the countdown ends and
+    // cover the level's busy middle, its seven anchors sending pop-ups,
+    // drifting aliens and saucers; the last frame (its draw calls) is one of
+    // the busiest, with five targets out.
+    {"shooting", "the shooting gallery's level 5 in outer space, in its busy middle",
+     [] { return replayOf(GAME_SHOOTING, 5, [] { return P001::scene(); }); }, 200},
     {"moleAttack", "mole attack, level 5 (16 holes, six moles a wave), untouched, at the most moles up",
-     [] { return gameLevel(GAME_MOLE_ATTACK, 5, [] { return P004::scene(); }); }, molesUp},
+     [] { return replayOf(GAME_MOLE_ATTACK, 5, [] { return P004::scene(); }); }, kSettleFrames, molesUp},
 };
 
 // Counts what the frame's update drew off screen (render textures) before the
@@ -200,7 +210,7 @@ int main(int argc, char** argv) {
             clock.advance(kFrame);
             director.mainLoop(kFrame);
         };
-        for (int i = 0; i < kSettleFrames; ++i) step();
+        for (int i = 0; i < scene->settleFrames; ++i) step();
         struct Sample {
             double ms = 0.0;
             int load = 0;
