@@ -71,7 +71,7 @@ struct RunResult {
 // The human side of a bot: asks it every frame while play is on and none of
 // its touches is waiting, and answers the point to tap (design points of the
 // window) once the reaction time has passed, off by the aim error. The
-// harness's runs and the script runner's bot-play use it.
+// harness's runs use it; so can anything else that steps a frame itself.
 class BotDriver {
 public:
     BotDriver(Skill skill, uint64_t seed);
