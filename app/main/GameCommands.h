@@ -2,8 +2,15 @@
 // by the program (ShellSetup::addCommands):
 //
 //   expect-gold N       the coin purse holds N coins (what Gold::getTotalGold answers)
+//   expect-gold-change D  the purse changed by D coins (+ or -) since the previous
+//                       coin check of either kind; a script checks from expect-gold
 //   expect-map-inside   the running hub's map covers the screen and its zoom is
 //                       within 0.3 to 1.7 (after a drag or a pinch)
+//   expect-game STATE   the running mini-game is "playing" (play on, menu closed),
+//                       "paused" (with its menu open and the paused picture, as
+//                       after a trip to the background), "won" or "lost"
+//   bot-play SECONDS    the running mini-game's play-test bot plays it for up to
+//                       SECONDS (less when the level ends or the game is left)
 #pragma once
 
 namespace platform {
