@@ -1,18 +1,19 @@
 #include "app/main/GameCommands.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/config/ConfigManager.h"
 #include "game/frame/PBase.h"
-#include "game/playtest/Playtest.h"
 #include "game/gold/Gold.h"
 #include "game/hub/Ground.h"
+#include "game/minigames/moleattack/MoleBot.h"
+#include "game/playtest/Playtest.h"
 #include "layouts/QXLayerJsonEx.h"
 #include "platform/runner/CommandTable.h"
 #include "widgets/toolbar/VNPopupMenu.h"
@@ -29,17 +30,7 @@ Ground* runningHub() {
     return nullptr;
 }
 
-PBase* findFrame(eng::Node* node) {
-    if (auto* frame = dynamic_cast<PBase*>(node)) return frame;
-    for (eng::Node* child : node->getChildren())
-        if (PBase* frame = findFrame(child)) return frame;
-    return nullptr;
-}
-
-PBase* runningGame() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    return scene ? findFrame(scene) : nullptr;
-}
+PBase* runningGame() { return tp::playtest::findFrame(eng::Director::instance().getRunningScene()); }
 
 // What the running mini-game's frame shows, in the words of expect-game.
 std::string gameState(PBase& game) {
@@ -58,55 +49,53 @@ std::string gameState(PBase& game) {
     return "not playing yet";
 }
 
-// How long the script's player takes from seeing a thing to its tap.
-constexpr double kBotReactionSeconds = 0.45;
+// The bot's moves are the same in every run of a script.
+constexpr uint64_t kBotSeed = 1;
 
-const char* outcomeName(PBase::Outcome outcome) {
-    return outcome == PBase::Outcome::Won ? "won" : outcome == PBase::Outcome::Lost ? "lost" : "still playing";
-}
+platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::ScriptLine& line) {
+    eng::RefPtr<PBase> game(runningGame());
+    if (!game) return platform::CommandResult::fail("the running scene is no game");
+    const std::string name = ConfigManager::getGameName(ConfigManager::sharedConfigManager()->getGameType());
+    if (!tp::playtest::findGame(name)) registerGameBots();
+    const tp::playtest::GameEntry* entry = tp::playtest::findGame(name);
+    if (!entry || !entry->makeBot) return platform::CommandResult::fail("no play-test bot for the game '" + name + "'");
 
-// The running game played by its play-test bot for a while: asked every frame
-// of live play, each touch lands a fixed reaction time after the moment the
-// bot names, on the bot's point (no noise: a script's run is the same every
-// time). Ends early when the level ends or the game is left.
-platform::CommandResult botPlay(platform::CommandContext& ctx, double seconds) {
-    PBase* game = runningGame();
-    if (!game) return platform::CommandResult::fail("the running scene is not a mini-game");
-    const char* name = ConfigManager::getGameName(ConfigManager::sharedConfigManager()->getGameType());
-    const tp::playtest::GameEntry* entry = name ? tp::playtest::findGame(name) : nullptr;
-    std::unique_ptr<tp::playtest::Bot> bot = entry && entry->makeBot ? entry->makeBot() : nullptr;
-    if (!bot) return platform::CommandResult::fail(std::string("no play-test bot for the game '") + (name ? name : "?") + "'");
-    const double step = ctx.target().frameInterval();
-    const long long frames = ctx.framesFor(seconds);
-    std::optional<tp::playtest::BotTouch> pending;
-    double now = 0.0, fireAt = 0.0;
+    tp::playtest::Skill skill;
+    if (line.args.size() > 1) skill.reactionMs = platform::CommandContext::number(line, 1);
+    if (line.args.size() > 2) skill.aimPoints = platform::CommandContext::number(line, 2);
+    tp::playtest::BotDriver driver(skill, kBotSeed);
+    driver.setBot(entry->makeBot());
+
+    const int frames = ctx.framesFor(platform::CommandContext::number(line, 0));
+    const double interval = ctx.target().frameInterval();
+    double now = 0.0;
     int taps = 0;
-    for (long long f = 0; f < frames; ++f) {
+    for (int f = 0; f < frames && game->getOutcome() == PBase::Outcome::None; ++f) {
         ctx.stepFrames(1);
-        now += step;
-        game = runningGame();
-        if (!game) return platform::CommandResult::pass(std::to_string(taps) + " taps; the game was left");
-        if (game->getOutcome() != PBase::Outcome::None) break;
-        if (!game->isPlaying() || game->isGamePaused()) {
-            pending.reset();
-            continue;
-        }
-        if (!pending) {
-            pending = bot->nextTouch(*game, eng::engineClock().nowMillis() / 1000.0);
-            if (pending) fireAt = now + std::max(0.0, pending->at - eng::engineClock().nowMillis() / 1000.0) + kBotReactionSeconds;
-        }
-        if (pending && now >= fireAt) {
-            ctx.target().touch(platform::TouchStep::Down, {{0, pending->point}});
-            ctx.target().touch(platform::TouchStep::Up, {{0, pending->point}});
+        now += interval;
+        if (runningGame() != game.get()) break;
+        if (std::optional<eng::Vec2> point = driver.step(*game, now)) {
+            ctx.target().touch(platform::TouchStep::Down, {{0, *point}});
+            ctx.target().touch(platform::TouchStep::Up, {{0, *point}});
             ++taps;
-            pending.reset();
         }
     }
-    return platform::CommandResult::pass(std::to_string(taps) + " taps; " + outcomeName(game->getOutcome()) +
-                                         ", score " + std::to_string(bot->score(*game)));
+    const int score = driver.bot()->score(*game);
+    const char* state = game->getOutcome() == PBase::Outcome::Won    ? "won"
+                        : game->getOutcome() == PBase::Outcome::Lost ? "lost"
+                        : runningGame() != game.get()               ? "left"
+                                                                     : "still on";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", now);
+    return platform::CommandResult::pass(std::to_string(taps) + " taps in " + seconds + " s, score " +
+                                         std::to_string(score) + ", the level " + state);
 }
 
 }  // namespace
+
+void registerGameBots() {
+    MoleBot::registerGame();
+}
 
 void addGameCommands(platform::CommandTable& table) {
     // The purse at the last coin check, for expect-gold-change; none before the first.
@@ -178,14 +167,10 @@ void addGameCommands(platform::CommandTable& table) {
 
     platform::CommandSpec bot;
     bot.name = "bot-play";
-    bot.args = {{"SECONDS", platform::ArgKind::Seconds, false}};
-    bot.check = [](const platform::ScriptLine& line) {
-        return platform::CommandContext::number(line, 0) > 3600.0 ? std::string("at most 3600 seconds, please")
-                                                                   : std::string();
-    };
-    bot.run = [](platform::CommandContext& ctx, const platform::ScriptLine& line) {
-        return botPlay(ctx, platform::CommandContext::number(line, 0));
-    };
+    bot.args = {{"SECONDS", platform::ArgKind::Seconds, false},
+                {"REACTION_MS", platform::ArgKind::Seconds, true},
+                {"AIM_PTS", platform::ArgKind::Seconds, true}};
+    bot.run = botPlay;
     table.add(std::move(bot));
 }
 

@@ -9,8 +9,12 @@
 //   expect-game STATE   the running mini-game is "playing" (play on, menu closed),
 //                       "paused" (with its menu open and the paused picture, as
 //                       after a trip to the background), "won" or "lost"
-//   bot-play SECONDS    the running mini-game's play-test bot plays it for up to
-//                       SECONDS (less when the level ends or the game is left)
+//   bot-play SECONDS [REACTION_MS [AIM_PTS]]
+//                       the running game's play-test bot (game/playtest/Bot.h)
+//                       plays for up to SECONDS, tapping after a human reaction
+//                       time around REACTION_MS (450) and off by an aim error of
+//                       AIM_PTS design points (20), the same every run; it stops
+//                       early when the level ends (the end pop-up is up)
 #pragma once
 
 namespace platform {
@@ -20,5 +24,9 @@ class CommandTable;
 namespace tpapp {
 
 void addGameCommands(platform::CommandTable& table);
+
+// The games whose bot bot-play knows (one line a game, beside its scene's
+// registration at launch).
+void registerGameBots();
 
 }  // namespace tpapp
