@@ -1,13 +1,18 @@
 #include "app/main/GameCommands.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/nodes/SpriteFrameCache.h"
+#include "framework/skeleton/QXSkeletonDataCache.h"
 #include "game/config/ConfigManager.h"
 #include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
@@ -164,6 +169,33 @@ void addGameCommands(platform::CommandTable& table) {
         return platform::CommandResult::expected("the game " + line.args[0], seen);
     };
     table.add(std::move(game));
+
+    // The first use of a label keeps the counts; each later use compares.
+    auto kept = std::make_shared<std::map<std::string, eng::LiveCounts>>();
+    platform::CommandSpec live;
+    live.name = "expect-live-counts";
+    live.args = {{"LABEL", platform::ArgKind::Word, false}};
+    live.run = [kept](platform::CommandContext&, const platform::ScriptLine& line) {
+        // What the caches keep only for later is no one's: dropped, so the
+        // counts are what the running scene and the services hold.
+        QXSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
+        eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
+        eng::TextureCache::instance().removeUnusedTextures();
+        eng::LiveCounts now = eng::LiveCounts::snapshot();
+        const std::string& label = line.args[0];
+        auto it = kept->find(label);
+        if (it == kept->end()) {
+            std::string text = "kept as '" + label + "': " + now.describe();
+            kept->emplace(label, std::move(now));
+            return platform::CommandResult::pass(text);
+        }
+        std::string changed;
+        for (const std::string& c : eng::LiveCounts::differences(it->second, now))
+            changed += (changed.empty() ? "" : ", ") + c;
+        if (changed.empty()) return platform::CommandResult::pass("as at '" + label + "': " + now.describe());
+        return platform::CommandResult::expected("the live objects as at '" + label + "'", changed);
+    };
+    table.add(std::move(live));
 
     platform::CommandSpec bot;
     bot.name = "bot-play";

@@ -9,6 +9,10 @@
 //   expect-game STATE   the running mini-game is "playing" (play on, menu closed),
 //                       "paused" (with its menu open and the paused picture, as
 //                       after a trip to the background), "won" or "lost"
+//   expect-live-counts LABEL
+//                       the live object counts (engine/base/LiveCounts.h), taken
+//                       after the caches dropped what no one uses: the first
+//                       use of LABEL keeps them, each later use must see the same
 //   bot-play SECONDS [REACTION_MS [AIM_PTS]]
 //                       the running game's play-test bot (game/playtest/Bot.h)
 //                       plays for up to SECONDS, tapping after a human reaction
