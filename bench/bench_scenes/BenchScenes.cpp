@@ -12,8 +12,9 @@
 //   bench_scenes SCENE [--frames N] [--shot FILE.png]
 //   bench_scenes --list
 //
-// Each scene is set up at its busiest steady moment; a game adds its scene
-// to kScenes.
+// Each scene is set up at its busiest steady moment (a game's scene may ask
+// for a longer settling time, to be in play); a game adds its scene to
+// kScenes.
 #include <time.h>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
+#include "game/frame/PBase.h"
 #include "game/hub/Ground.h"
+#include "game/minigames/shooting/P001.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/shell/EngineSession.h"
 #include "platform/shell/ProgramOptions.h"
@@ -49,7 +52,19 @@ struct BenchScene {
     const char* name;
     const char* what;
     std::function<eng::Scene*()> make;
+    int settleFrames = kSettleFrames;
 };
+
+// A game's level entered as a replay (no curtain, no start prompt: the
+// countdown, then play).
+eng::Scene* replayOf(GAME_TYPE type, int level, const std::function<eng::Scene*()>& make) {
+    ConfigManager* config = ConfigManager::sharedConfigManager();
+    config->setGameType(type);
+    config->setLevelId(level);
+    config->setJumpType(JUMP_REPLAY_OR_NEXT);
+    PBase::setFirstPlay(type, false);
+    return make();
+}
 
 const std::vector<BenchScene> kScenes = {
     {"hub", "the fairground map at the first zoom, every facility looping",
@@ -65,6 +80,12 @@ const std::vector<BenchScene> kScenes = {
          config->mapPosition = eng::Vec2(512.0f - 640.0f * Ground::kMaxMapScale, 384.0f - 330.0f * Ground::kMaxMapScale);
          return Ground::scene();
      }},
+    // Nobody shoots. The ten seconds measured begin as the countdown ends and
+    // cover the level's busy middle, its seven anchors sending pop-ups,
+    // drifting aliens and saucers; the last frame (its draw calls) is one of
+    // the busiest, with five targets out.
+    {"shooting", "the shooting gallery's level 5 in outer space, in its busy middle",
+     [] { return replayOf(GAME_SHOOTING, 5, [] { return P001::scene(); }); }, 200},
 };
 
 class SceneApplication : public eng::Application {
@@ -142,7 +163,7 @@ int main(int argc, char** argv) {
             clock.advance(kFrame);
             director.mainLoop(kFrame);
         };
-        for (int i = 0; i < kSettleFrames; ++i) step();
+        for (int i = 0; i < scene->settleFrames; ++i) step();
         std::vector<double> ms;
         ms.reserve(frames);
         for (int i = 0; i < frames; ++i) {

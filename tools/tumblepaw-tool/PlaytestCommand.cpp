@@ -30,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "game/common/Common.h"
 #include "game/minigames/moleattack/MoleBot.h"
+#include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -62,6 +63,7 @@ bool parseNumber(const char* text, double& out) {
 void registerGames() {
     tp::playtest::registerFrameTestGames();
     MoleBot::registerGame();
+    ShootingBot::registerGame();
 }
 
 }  // namespace
