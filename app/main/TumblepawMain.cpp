@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         for (const std::string& name : table.names()) {
             std::printf("    %s\n", platform::CommandTable::usage(*table.find(name)).c_str());
         }
+        std::puts("    include FILE    (the lines of FILE, a script beside this one, in its place)");
         return 0;
     }
     platform::ShellSetup setup;

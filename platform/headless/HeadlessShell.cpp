@@ -180,7 +180,9 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
             CommandTable table;
             addStandardCommands(table);
             if (setup.addCommands) setup.addCommands(table);
-            ScriptRunner runner(target, table, {options.script, options.outDir});
+            // A script's includes are found beside it.
+            std::string includeDir = std::filesystem::path(options.script).parent_path().string();
+            ScriptRunner runner(target, table, {options.script, options.outDir, includeDir.empty() ? "." : includeDir});
             if (!runner.load(scriptText)) {
                 std::fprintf(stderr, "tumblepaw: the script has %zu problem(s); nothing was run\n",
                              runner.problems().size());
