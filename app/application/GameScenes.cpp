@@ -1,7 +1,9 @@
 #include "app/application/GameScenes.h"
 
 #include "game/minigames/moleattack/P004.h"
+#include "game/minigames/racing/P005.h"
 
 void registerGameScenes() {
     P004::registerScene();
+    P005::registerScene();
 }

@@ -163,15 +163,19 @@ std::vector<RunResult> play(const GameEntry& game, const Options& options) {
             now += kFrame;
             const bool live = frame->isPlaying() && !frame->isGamePaused();
             if (live && playStart < 0) playStart = now;
-            if (!live) continue;
+            if (!live && !(bot->touchesBeforePlay() && !frame->isPlaying() && !frame->isGamePaused())) continue;
             if (!pending) {
                 pending = bot->nextTouch(*frame, now);
                 if (pending) {
                     const double reaction =
                         std::max(kMinReactionMs, reactionMean + 0.2 * reactionMean * random.normal());
                     fireAt = std::max(now, pending->at) + reaction / 1000.0;
-                    pending->point.x += static_cast<float>(aim * random.normal());
-                    pending->point.y += static_cast<float>(aim * random.normal());
+                    if (pending->pointsPerSecond > 0.0) {
+                        fireAt = std::max(now, fireAt + aim * random.normal() / pending->pointsPerSecond);
+                    } else {
+                        pending->point.x += static_cast<float>(aim * random.normal());
+                        pending->point.y += static_cast<float>(aim * random.normal());
+                    }
                 }
             }
             if (pending && now >= fireAt) {

@@ -9,7 +9,8 @@
 // pop-up) or the time limit passes (a loss). The bot's touches land after a
 // reaction time drawn from a normal distribution around the skill's mean
 // (standard deviation a fifth of it, never under 120 ms) and off the point by
-// a normal aim error of the skill's spread in each axis.
+// a normal aim error of the skill's spread in each axis (or, for a touch
+// timed against a moving thing, by that error over its speed in time).
 //
 // Deterministic: the same game, options and seed give the same runs (the
 // harness's own generator and the virtual clock both start from the seed;

@@ -21,6 +21,7 @@
 #include "engine/io/UserDefaults.h"
 #include "game/common/Common.h"
 #include "game/minigames/moleattack/MoleBot.h"
+#include "game/minigames/racing/RaceBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -48,6 +49,7 @@ bool parseNumber(const char* text, double& out) {
 void registerGames() {
     tp::playtest::registerFrameTestGames();
     MoleBot::registerGame();
+    RaceBot::registerGame();
 }
 
 }  // namespace
