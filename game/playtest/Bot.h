@@ -36,7 +36,9 @@ struct BotTouch {
     // For a tap on a fixed button that has to be timed against something
     // moving past at this many design points per second (> 0): the aim error
     // is read as a timing error of (aim error / this speed) seconds instead of
-    // a miss of the point.
+    // a miss of the point, and the reaction time runs from `at` even when the
+    // bot was asked later (a finger keeping a rhythm is ready for the next
+    // beat while it taps this one).
     double pointsPerSecond = 0.0;
 };
 

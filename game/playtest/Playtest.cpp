@@ -171,7 +171,9 @@ std::vector<RunResult> play(const GameEntry& game, const Options& options) {
                         std::max(kMinReactionMs, reactionMean + 0.2 * reactionMean * random.normal());
                     fireAt = std::max(now, pending->at) + reaction / 1000.0;
                     if (pending->pointsPerSecond > 0.0) {
-                        fireAt = std::max(now, fireAt + aim * random.normal() / pending->pointsPerSecond);
+                        // Timed against the moving thing: from its moment, even when the
+                        // previous touch kept the bot from being asked earlier.
+                        fireAt = std::max(now, pending->at + reaction / 1000.0 + aim * random.normal() / pending->pointsPerSecond);
                     } else {
                         pending->point.x += static_cast<float>(aim * random.normal());
                         pending->point.y += static_cast<float>(aim * random.normal());

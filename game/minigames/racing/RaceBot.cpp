@@ -35,10 +35,10 @@ std::optional<tp::playtest::BotTouch> RaceBot::nextTouch(PBase& base, double now
     auto* game = dynamic_cast<P005*>(&base);
     if (!game) return std::nullopt;
     if (!game->isRaceStarted()) {
-        if (_chose || !game->getChoiceLayer() || !game->getChoiceLayer()->isVisible()) return std::nullopt;
+        // Again after a tap beside the button.
+        if (!game->getChoiceLayer() || !game->getChoiceLayer()->isVisible()) return std::nullopt;
         eng::Node* button = game->getChoiceLayer()->getChildByTag(_animal);
         if (!button) return std::nullopt;
-        _chose = true;
         return tp::playtest::BotTouch{worldCentre(button), now};
     }
     if (!game->isPlaying() || !game->getZoneButton() || game->isRaceOver()) return std::nullopt;

@@ -1,6 +1,7 @@
 // RaceBot: the play-test harness's player for the animal race.
 //
-// It picks its racer on the choice (the animal it was made with), then taps
+// It picks its racer on the choice (the animal it was made with; a tap
+// beside the button is tried again), then taps
 // the zone button for each speed-up symbol, one tap per symbol, and leaves
 // the slow-downs alone: it waits until no untaken slow-down ahead of the
 // symbol is within reach, and lets a symbol go when that leaves it no
@@ -28,6 +29,5 @@ public:
 
 private:
     int _animal;
-    bool _chose = false;
     std::set<const QXSprite*> _taken;  // symbols already aimed at, while they move
 };
