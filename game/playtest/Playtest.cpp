@@ -28,38 +28,6 @@ eng::RuntimeStatics g_state("playtest games", eng::RuntimeRank::kGame + 40, [] {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kMinReactionMs = 120.0;
 
-// A small generator of our own (splitmix64), so the runs are the same on every
-// standard library.
-class Random {
-public:
-    explicit Random(uint64_t seed) : _state(seed) {}
-    uint64_t next() {
-        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
-    // Box-Muller.
-    double normal() {
-        double u = uniform();
-        while (u <= 1e-300) u = uniform();
-        const double v = uniform();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
-    }
-
-private:
-    uint64_t _state;
-};
-
-PBase* findFrame(eng::Node* node) {
-    if (!node) return nullptr;
-    if (auto* frame = dynamic_cast<PBase*>(node)) return frame;
-    for (eng::Node* child : node->getChildren())
-        if (PBase* frame = findFrame(child)) return frame;
-    return nullptr;
-}
-
 // The frame's test game: taps each new balloon once, at its centre.
 class FrameTestBot : public Bot {
 public:
@@ -96,6 +64,77 @@ std::string number(double v) {
 
 }  // namespace
 
+// A small generator of our own (splitmix64), so the runs are the same on every
+// standard library.
+class BotDriver::Random {
+public:
+    explicit Random(uint64_t seed) : _state(seed) {}
+    uint64_t next() {
+        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+    // Box-Muller.
+    double normal() {
+        double u = uniform();
+        while (u <= 1e-300) u = uniform();
+        const double v = uniform();
+        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+    }
+
+private:
+    uint64_t _state;
+};
+
+PBase* findFrame(eng::Node* node) {
+    if (!node) return nullptr;
+    if (auto* frame = dynamic_cast<PBase*>(node)) return frame;
+    for (eng::Node* child : node->getChildren())
+        if (PBase* frame = findFrame(child)) return frame;
+    return nullptr;
+}
+
+BotDriver::BotDriver(Skill skill, uint64_t seed)
+    : _random(std::make_unique<Random>(seed * 0x2545F4914F6CDD1Dull + 1)), _skill(skill) {
+    _skill.reactionMs = std::max(0.0, _skill.reactionMs);
+    _skill.aimPoints = std::max(0.0, _skill.aimPoints);
+}
+
+BotDriver::~BotDriver() = default;
+
+void BotDriver::setBot(std::unique_ptr<Bot> bot) {
+    _bot = std::move(bot);
+    _pending.reset();
+}
+
+std::optional<eng::Vec2> BotDriver::step(PBase& frame, double now) {
+    if (!_bot || frame.isGamePaused()) return std::nullopt;
+    if (!frame.isPlaying() && !_bot->touchesBeforePlay()) return std::nullopt;
+    if (!_pending) {
+        _pending = _bot->nextTouch(frame, now);
+        if (_pending) {
+            const double mean = _skill.reactionMs;
+            const double reaction = std::max(kMinReactionMs, mean + 0.2 * mean * _random->normal());
+            if (_pending->pointsPerSecond > 0.0) {
+                // Timed against the moving thing: from its moment, even when the
+                // previous touch kept the bot from being asked earlier.
+                _fireAt = std::max(now, _pending->at + reaction / 1000.0 +
+                                            _skill.aimPoints * _random->normal() / _pending->pointsPerSecond);
+            } else {
+                _fireAt = std::max(now, _pending->at) + reaction / 1000.0;
+                _pending->point.x += static_cast<float>(_skill.aimPoints * _random->normal());
+                _pending->point.y += static_cast<float>(_skill.aimPoints * _random->normal());
+            }
+        }
+    }
+    if (!_pending || now < _fireAt) return std::nullopt;
+    const eng::Vec2 point = _pending->point;
+    _pending.reset();
+    return point;
+}
+
 void registerGame(GameEntry entry) {
     std::string name = entry.name;
     g_games[name] = std::move(entry);
@@ -125,9 +164,7 @@ std::vector<RunResult> play(const GameEntry& game, const Options& options) {
     eng::Clock* previousClock = &eng::engineClock();
     eng::ManualClock clock(1'700'000'000'000 + static_cast<int64_t>(options.seed % 1'000'000) * 1000);
     eng::setEngineClock(&clock);
-    Random random(options.seed * 0x2545F4914F6CDD1Dull + 1);
-    const double reactionMean = std::max(0.0, options.skill.reactionMs);
-    const double aim = std::max(0.0, options.skill.aimPoints);
+    BotDriver driver(options.skill, options.seed);
 
     for (int run = 1; run <= options.runs; ++run) {
         ConfigManager* config = ConfigManager::sharedConfigManager();
@@ -139,10 +176,10 @@ std::vector<RunResult> play(const GameEntry& game, const Options& options) {
         eng::UserDefaults::instance().setInt(Gold::kGoldKey, Gold::kDefaultGold);
 
         eng::Scene* scene = game.makeScene ? game.makeScene() : nullptr;
-        std::unique_ptr<Bot> bot = game.makeBot ? game.makeBot() : nullptr;
+        driver.setBot(game.makeBot ? game.makeBot() : nullptr);
         RunResult result;
         result.run = run;
-        if (!scene || !bot) {
+        if (!scene || !driver.bot()) {
             results.push_back(result);
             continue;
         }
@@ -155,44 +192,22 @@ std::vector<RunResult> play(const GameEntry& game, const Options& options) {
         PBase* frame = findFrame(scene);
 
         double now = 0.0, playStart = -1.0;
-        std::optional<BotTouch> pending;
-        double fireAt = 0.0;
         while (frame && frame->getOutcome() == PBase::Outcome::None && now < options.timeLimitSeconds) {
             clock.advance(kFrame);
             director.mainLoop(kFrame);
             now += kFrame;
-            const bool live = frame->isPlaying() && !frame->isGamePaused();
-            if (live && playStart < 0) playStart = now;
-            if (!live && !(bot->touchesBeforePlay() && !frame->isPlaying() && !frame->isGamePaused())) continue;
-            if (!pending) {
-                pending = bot->nextTouch(*frame, now);
-                if (pending) {
-                    const double reaction =
-                        std::max(kMinReactionMs, reactionMean + 0.2 * reactionMean * random.normal());
-                    fireAt = std::max(now, pending->at) + reaction / 1000.0;
-                    if (pending->pointsPerSecond > 0.0) {
-                        // Timed against the moving thing: from its moment, even when the
-                        // previous touch kept the bot from being asked earlier.
-                        fireAt = std::max(now, pending->at + reaction / 1000.0 + aim * random.normal() / pending->pointsPerSecond);
-                    } else {
-                        pending->point.x += static_cast<float>(aim * random.normal());
-                        pending->point.y += static_cast<float>(aim * random.normal());
-                    }
-                }
-            }
-            if (pending && now >= fireAt) {
-                tap(director, pending->point);
-                pending.reset();
-            }
+            if (playStart < 0 && frame->isPlaying() && !frame->isGamePaused()) playStart = now;
+            if (std::optional<eng::Vec2> point = driver.step(*frame, now)) tap(director, *point);
         }
         result.won = frame && frame->getOutcome() == PBase::Outcome::Won;
-        result.score = frame ? bot->score(*frame) : 0;
+        result.score = frame ? driver.bot()->score(*frame) : 0;
         result.seconds = playStart < 0 ? 0.0 : now - playStart;
         results.push_back(result);
         // The level's scene leaves before the next run.
         director.replaceScene(eng::Scene::create());
         director.mainLoop(0.0f);
     }
+    driver.setBot(nullptr);
     eng::setEngineClock(previousClock);
     return results;
 }

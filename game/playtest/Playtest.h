@@ -29,12 +29,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/playtest/Bot.h"
 
 namespace eng {
+class Node;
 class Scene;
 }
 
@@ -66,6 +68,37 @@ struct RunResult {
     int score = 0;
     double seconds = 0.0;  // from the start of play to the level's end
 };
+
+// The human side of a bot: asks it every frame while play is on (or, for a
+// bot that wants it, before play while the game is not paused) and none of
+// its touches is waiting, and answers the point to tap (design points of the
+// window) once the reaction time has passed, off by the aim error (or, for
+// a timed touch, early or late by it: Bot.h). The
+// harness's runs and the script runner's bot-play use it.
+class BotDriver {
+public:
+    BotDriver(Skill skill, uint64_t seed);
+    ~BotDriver();
+    BotDriver(const BotDriver&) = delete;
+    BotDriver& operator=(const BotDriver&) = delete;
+
+    // A new bot for the next level; a waiting touch is dropped.
+    void setBot(std::unique_ptr<Bot> bot);
+    Bot* bot() const { return _bot.get(); }
+    // After each frame, with the virtual clock's seconds: the tap due now, if any.
+    std::optional<eng::Vec2> step(PBase& frame, double now);
+
+private:
+    class Random;
+    std::unique_ptr<Random> _random;
+    std::unique_ptr<Bot> _bot;
+    Skill _skill;
+    std::optional<BotTouch> _pending;
+    double _fireAt = 0.0;
+};
+
+// The frame (PBase) in a scene's tree, or null.
+PBase* findFrame(eng::Node* node);
 
 // Registering a name again replaces it. Run state: empty with each runtime.
 void registerGame(GameEntry entry);

@@ -7,6 +7,13 @@
 // against levels 1 to K (5 unless --levels) for three children's skill
 // settings (and the one given with --reaction / --aim) into a PNG; the JSON
 // lines are those of --level.
+//
+// The game has the headless GL context's renderer, so what it makes on the
+// GPU is made as in the game: the render textures (the mole garden's holes,
+// composed every frame), the rigs' atlas pages. The renderer draws nothing
+// (null drawing: batches are built, nothing is rasterised) and the screen is
+// not drawn: play needs no pixels, and software GL would take milliseconds a
+// frame. Without GL the runs go on undrawn, with one log line.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,19 +24,26 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/render/Renderer.h"
 #include "game/common/Common.h"
 #include "game/minigames/moleattack/MoleBot.h"
 #include "game/minigames/racing/RaceBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
+#include "platform/gl/SharedHeadlessGL.h"
 #include "tools/tumblepaw-tool/Subcommands.h"
 
 namespace tptool {
 
 namespace {
+
+// The game's design size, drawn one to one.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 
 int usage(FILE* out, int code) {
     std::fprintf(out,
@@ -118,6 +132,17 @@ int runPlaytest(int argc, char** argv) {
     RecordingHost host;
     Host* previousHost = QXUtils::setHost(&host);
     Common::loadEffect();
+    // What reaches software GL (clearing and binding the small textures) is
+    // tiny work: its worker threads would only cost the hand-overs between them.
+    ::setenv("LP_NUM_THREADS", "0", 0);
+    eng::Director::instance().getView().setFrameSize({kScreenWidth, kScreenHeight});
+    eng::Director::instance().getView().setDesignResolutionSize({kScreenWidth, kScreenHeight});
+    eng::SharedHeadlessGL& gl = eng::sharedHeadlessGL(kScreenWidth, kScreenHeight);
+    if (gl.ready()) {
+        gl.renderer->setNullDraw(true);
+    } else {
+        std::fprintf(stderr, "playtest: no headless GL context; the games play without render textures\n");
+    }
 
     const std::vector<tp::playtest::RunResult> results = tp::playtest::play(*entry, options);
     for (const auto& r : results) std::printf("%s\n", tp::playtest::runJson(r).c_str());

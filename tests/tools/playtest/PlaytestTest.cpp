@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,8 +30,10 @@ struct Output {
     std::string text;
 };
 
-Output tool(const std::string& args) {
-    const std::string command = std::string("'") + TP_TOOL_PATH + "' playtest " + args + " 2>/dev/null";
+// stdout, or with `errors` stdout and stderr together.
+Output tool(const std::string& args, bool errors = false) {
+    const std::string command =
+        std::string("'") + TP_TOOL_PATH + "' playtest " + args + (errors ? " 2>&1" : " 2>/dev/null");
     Output out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -70,7 +73,10 @@ TEST(PlaytestCommandTest, SameSeedSameRunsAnotherSeedOthers) {
 TEST(PlaytestCommandTest, ListNamesTheGamesAndUnknownOnesAreRefused) {
     const Output list = tool("--list");
     ASSERT_EQ(list.status, 0);
-    EXPECT_EQ(lines(list.text), (std::vector<std::string>{"frameTest", "frameTestClock"}));
+    const std::vector<std::string> names = lines(list.text);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const char* name : {"frameTest", "frameTestClock", "moleAttack"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(tool("noSuchGame --runs 1").status, 2);
     EXPECT_EQ(tool("frameTest --runs zero").status, 2);
 }
@@ -85,6 +91,16 @@ TEST(PlaytestCommandTest, PlotIsAPicture) {
     EXPECT_EQ(image->width(), 800);
     EXPECT_EQ(image->height(), 500);
     std::filesystem::remove(out);
+}
+
+// The garden's holes are render textures: the tool's runs have a renderer for
+// them, so the moles are composed and drawn as in the game.
+TEST(PlaytestCommandTest, GamesWithRenderTexturesGetThem) {
+    const Output run = tool("moleAttack --level 1 --runs 1 --seed 2 --assets '" TP_ASSETS_DIR "'", true);
+    ASSERT_EQ(run.status, 0) << run.text;
+    EXPECT_EQ(run.text.find("needs a renderer"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("not drawn"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("{\"game\": \"moleAttack\", \"level\": 1, \"runs\": 1, "), std::string::npos) << run.text;
 }
 
 // In process: the harness itself.
