@@ -445,6 +445,23 @@ TEST_F(P005Test, AReplayKeepsTheAnimalAndSkipsTheChoiceANewVisitAsksAgain) {
     EXPECT_FALSE(race()->isRaceStarted());
 }
 
+TEST_F(P005Test, AWonRacesRewardIsTakenThroughItsPopUpsThoughTheRaceIsPaused) {
+    startRace(3, 2);
+    player()->distance = race::kRaceLength;
+    frames(1);
+    ASSERT_TRUE(race()->isGamePaused());
+    ASSERT_NE(race()->getSuccessPrompt(), nullptr);
+    seconds(0.6);
+    tapNode(keyOf(race()->getSuccessPrompt(), "no"));
+    seconds(1.4);
+    ASSERT_NE(race()->getAcceptRewardDialog(), nullptr);
+    EXPECT_TRUE(race()->getAcceptRewardDialog()->isShowing());
+    tapNode(keyOf(race()->getAcceptRewardDialog(), "ok"));
+    EXPECT_EQ(config()->getGameRewardOnce(), config()->getRewardFromConfig(3, GAME_RACING));
+    seconds(1.0);
+    EXPECT_EQ(hubEntries, 1);
+}
+
 TEST_F(P005Test, Music9StartsWhenTheEntryHasFinished) {
     enterFromHub(1);
     bool music = false;
