@@ -261,8 +261,8 @@ def dust_picture():
     """A puff of dust from the track: three soft round clouds in cream, outlined lightly."""
     w, h = 46, 32
     sw = D.line(30, "background") * 0.8
-    g = [D.cel_circle(14, 19, 10, "cream", sw, "background", highlight=False),
-         D.cel_circle(31, 20, 11, "cream", sw, "background", highlight=False),
+    g = [D.cel_circle(14, 19, 10, "white", sw, "background", highlight=False),
+         D.cel_circle(31, 20, 11, "white", sw, "background", highlight=False),
          D.cel_circle(22, 13, 10, "white", sw, "background")]
     return D.doc(w, h, "".join(g))
 
@@ -296,7 +296,7 @@ class RaceSkeleton:
     """The one skeleton of the five runners (see the module's text)."""
 
     def describe(self):
-        return repr((RACERS, PART_SCALE, SPEED, "gaits v2", [rig.Rig(s).describe() for _i, s, *_r in RACERS]))
+        return repr((RACERS, PART_SCALE, SPEED, "gaits v3", [rig.Rig(s).describe() for _i, s, *_r in RACERS]))
 
     def document(self):
         bones = [{"name": "root"}]
