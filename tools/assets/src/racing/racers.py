@@ -27,9 +27,9 @@ from tpassets.skeleton import SPINE_VERSION, one_page_files
 
 # index, species, animation, run offset y (code), scale, lane ground line (layout y)
 RACERS = [
-    (1, "rabbit", "rabbitRun", -210, 0.46, 530),
-    (2, "tiger", "tigerRun", -160, 0.5, 454),
-    (3, "deer", "deerRun", -25, 0.5, 378),
+    (1, "rabbit", "rabbitRun", -210, 0.42, 530),
+    (2, "tiger", "tigerRun", -160, 0.46, 454),
+    (3, "deer", "deerRun", -25, 0.48, 378),
     (4, "alpaca", "aplacaRun", 90, 0.5, 302),
     (5, "horse", "horesRun", 170, 0.54, 226),
 ]
