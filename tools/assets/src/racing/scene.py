@@ -218,7 +218,7 @@ def flower(x, y, r, colour):
 def sand(y0, y1, lane_index):
     """One lane of sand, svg coordinates, with pebbles and footprints that repeat every period."""
     colour = SAND if lane_index % 2 == 0 else SAND_LT
-    g = [D.rrect(-2, y0, TRACK_W + 4, y1 - y0, 0, colour)]
+    g = [D.rrect(-20, y0, TRACK_W + 40, y1 - y0, 0, colour)]
 
     def bits(ox):
         out = []
@@ -242,7 +242,7 @@ def sand(y0, y1, lane_index):
 
 
 def chalk(y):
-    return D.rrect(-2, y - 3, TRACK_W + 4, 6, 3, "white") + D.rrect(-2, y + 2, TRACK_W + 4, 2, 1, "cream_dk", 0, 'opacity="0.7"')
+    return D.rrect(-20, y - 3, TRACK_W + 40, 6, 3, "white") + D.rrect(-20, y + 2, TRACK_W + 40, 2, 1, "cream_dk", 0, 'opacity="0.7"')
 
 
 def row(top, bottom, lanes, lines, extra=""):
@@ -261,7 +261,7 @@ def row(top, bottom, lanes, lines, extra=""):
 def fence_row():
     """track001: the grass verge at the far side with a white rail fence and its posts."""
     h = 70
-    g = [D.rrect(-2, 0, TRACK_W + 4, h, 0, "green")]
+    g = [D.rrect(-20, 0, TRACK_W + 40, h, 0, "green")]
 
     def posts(ox):
         out = []
@@ -274,9 +274,9 @@ def fence_row():
                 out.append(flower(x + 70, h - 18, 5, ("pink", "yellow", "white", "purple_lt", "red")[j // 3 % 5]))
         return "".join(out)
     body = _periodic(posts)
-    rails = (D.rrect(-2, 14, TRACK_W + 4, 9, 4, "white", D.line(40, "background")) +
-             D.rrect(-2, 34, TRACK_W + 4, 9, 4, "white", D.line(40, "background")))
-    edge = D.rrect(-2, h - 6, TRACK_W + 4, 6, 0, "green_dk", 0, 'opacity="0.5"')
+    rails = (D.rrect(-20, 14, TRACK_W + 40, 9, 4, "white", D.line(40, "background")) +
+             D.rrect(-20, 34, TRACK_W + 40, 9, 4, "white", D.line(40, "background")))
+    edge = D.rrect(-20, h - 6, TRACK_W + 40, 6, 0, "green_dk", 0, 'opacity="0.5"')
     return D.doc(TRACK_W, h, body + rails + _periodic(lambda ox: "".join(D.cel_rrect(ox + j * 106.0 - 5, 6, 10, 8, 3, "white", D.line(40, "background"), "background", highlight=False) for j in range(15))) + edge)
 
 
@@ -301,7 +301,7 @@ def _near_verge():
             out.append(tuft(x + 30, y + 22, 12, 1 if j % 2 else -1))
             out.append(flower(x + 100, y + 14, 5, ("yellow", "white", "pink", "purple_lt", "red")[j % 5]))
         return "".join(out)
-    return (D.rrect(-2, y, TRACK_W + 4, 40, 0, "green") + D.rrect(-2, y, TRACK_W + 4, 5, 0, "green_dk", 0, 'opacity="0.5"') + _periodic(bits))
+    return (D.rrect(-20, y, TRACK_W + 40, 40, 0, "green") + D.rrect(-20, y, TRACK_W + 40, 5, 0, "green_dk", 0, 'opacity="0.5"') + _periodic(bits))
 
 
 ART["game/racing/track/track001.png"] = pixels(fence_row)
