@@ -2,7 +2,9 @@
 // one looped run per animal under the names the race asks for. Reset to the
 // setup pose and started on one of them, it must show that animal and no
 // other, drawn where the race puts the animal's standing figure, all through
-// the loop, and the loop must close on its own first pose.
+// the loop, and the loop must close on its own first pose. The race plays a run
+// at speed / 160 while the ground scrolls by at the racer's speed, so a foot on
+// the ground must pass back under the body at 160 points a second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/skeleton/Animation.h"
 #include "engine/skeleton/AnimationState.h"
@@ -172,6 +175,40 @@ TEST(RaceSkeleton, EveryRunLoopsWithoutAJump) {
         for (size_t i = 0; i < first.slots().size(); ++i) {
             EXPECT_EQ(first.slots()[i].attachment(), last.slots()[i].attachment()) << first.slots()[i].data().name;
             EXPECT_NEAR(first.slots()[i].color.a, last.slots()[i].color.a, 0.01f) << first.slots()[i].data().name;
+        }
+    }
+}
+
+TEST(RaceSkeleton, FeetOnTheGroundKeepPaceWithTheTrack) {
+    Race race = loadRace();
+    ASSERT_TRUE(race.data) << race.error;
+    for (const Runner& runner : kRunners) {
+        const eng::Animation* run = race.data->findAnimation(runner.animation);
+        ASSERT_TRUE(run) << runner.animation;
+        for (const char* leg : {"leg_l", "leg_r"}) {
+            SCOPED_TRACE(std::string(runner.animation) + " " + leg);
+            const std::string name = std::string(runner.prefix) + leg;
+            const eng::BoneData* data = race.data->findBone(name);
+            ASSERT_TRUE(data);
+            eng::Skeleton skeleton(*race.data);
+            skeleton.setToSetupPose();
+            const eng::Bone* bone = skeleton.findBone(name);
+            // The sole: the bone's origin moved down its length along the bone's Y axis.
+            const int steps = 240;
+            std::vector<float> x(steps + 1), y(steps + 1);
+            for (int i = 0; i <= steps; ++i) {
+                run->apply(skeleton, run->duration() * i / steps, 1);
+                skeleton.updateWorldTransform();
+                x[i] = bone->worldX - bone->b * data->length;
+                y[i] = bone->worldY - bone->d * data->length;
+            }
+            const float ground = *std::min_element(y.begin(), y.end());
+            std::vector<float> speeds;
+            for (int i = 1; i <= steps; ++i)
+                if (y[i] - ground < 1.0f && y[i - 1] - ground < 1.0f) speeds.push_back((x[i] - x[i - 1]) / (run->duration() / steps));
+            ASSERT_GE(speeds.size(), 10u) << "the foot hardly touches the ground";
+            std::nth_element(speeds.begin(), speeds.begin() + speeds.size() / 2, speeds.end());
+            EXPECT_NEAR(speeds[speeds.size() / 2], 160.0f, 25.0f) << "a foot on the ground slides";
         }
     }
 }

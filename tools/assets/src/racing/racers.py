@@ -16,6 +16,7 @@ What the race relies on:
 
 The standing figures of the layout are the same rigs in their setup pose, drawn at the same
 scale by pose.py, so the runner that replaces a figure is the figure, part for part."""
+import json
 import math
 
 import pose
@@ -26,9 +27,9 @@ from tpassets.skeleton import SPINE_VERSION, one_page_files
 
 # index, species, animation, run offset y (code), scale, lane ground line (layout y)
 RACERS = [
-    (1, "rabbit", "rabbitRun", -210, 0.46, 530),
-    (2, "tiger", "tigerRun", -160, 0.5, 454),
-    (3, "deer", "deerRun", -25, 0.5, 378),
+    (1, "rabbit", "rabbitRun", -210, 0.42, 530),
+    (2, "tiger", "tigerRun", -160, 0.46, 454),
+    (3, "deer", "deerRun", -25, 0.48, 378),
     (4, "alpaca", "aplacaRun", 90, 0.5, 302),
     (5, "horse", "horesRun", 170, 0.54, 226),
 ]
@@ -119,100 +120,161 @@ class Gait(Motion):
         return self.loop(kind, bone, *[(t,) + v for t, v in pts])
 
 
-def rabbit_run(m):
-    """Hops: both feet push off together, a high arc with the paws held out front, a squash on
-    landing; the long ears stream back on the way up and flop forward as it lands."""
+class Stride:
+    """Where the feet go. The hip's height is a function of time; each leg is on the ground
+    from `start` for as long as its foot takes to pass under the body from `reach` points in
+    front to `reach` behind at the ground's speed (160 points per second on screen, so
+    160 / scale in rig units), its angle and length solved so the foot stays on the ground;
+    in the air it follows the `air` keys (fraction of the air time, angle, length)."""
+
+    def __init__(self, mo, m, scale, hip):
+        self.mo, self.L, self.T = mo, float(m["hip"]), mo.duration
+        self.v = SPEED / scale
+        self.hip = hip
+        n = 24
+        mo.loop("move", "hip", *[(self.T * i / n, 0, hip(self.T * i / n), "linear") for i in range(n)])
+
+    def leg(self, name, start, reach, air):
+        T, L = self.T, self.L
+        ground = 2.0 * reach / self.v
+
+        def solve(t, dx):
+            height = L + self.hip(t % T)
+            return math.degrees(math.atan2(dx, height)), math.hypot(dx, height) / L
+
+        a0 = solve(start, -reach)
+        a1 = solve(start + ground, reach)
+        pts = [(0.0,) + a1] + [tuple(k) for k in air] + [(1.0,) + a0]
+
+        def state(t):
+            tau = (t - start) % T
+            if tau <= ground:
+                return solve(t, -reach + self.v * tau)
+            u = (tau - ground) / (T - ground)
+            for (u0, r0, s0), (u1, r1, s1) in zip(pts, pts[1:]):
+                if u0 <= u <= u1:
+                    w = 0 if u1 == u0 else (u - u0) / (u1 - u0)
+                    w = w * w * (3 - 2 * w)
+                    return r0 + (r1 - r0) * w, s0 + (s1 - s0) * w
+            return pts[-1][1:]
+
+        times = {round(T * i / 32, 4) for i in range(32)}
+        times |= {round((start + ground * i / 6) % T, 4) for i in range(7)}
+        times = sorted(t for t in times if t < T - 1e-6)
+        keys = [(t,) + state(t) for t in times]
+        self.mo.loop("rotate", name, *[(t, r, "linear") for t, r, _s in keys])
+        self.mo.loop("scale", name, *[(t, 1, sc, "linear") for t, _r, sc in keys])
+        return ground
+
+
+def _bump(t, t0, t1, height):
+    """A smooth rise and fall between t0 and t1 (a jump: up = height at the middle)."""
+    if not t0 <= t <= t1:
+        return 0.0
+    u = (t - t0) / (t1 - t0)
+    return height * 4 * u * (1 - u)
+
+
+def rabbit_run(m, scale):
+    """Hops: both feet on the ground together, a crouch as it lands, a high arc with the paws
+    held out front; the long ears stream back on the way up and flop forward as it lands."""
     T = 0.5
     mo = Gait(T)
-    up, dip = m["height"] * 0.15, m["hip"] * 0.18
-    mo.loop("move", "hip", (0, 0, -dip), (0.08, 0, 0, "out"), (0.25, 0, up, "in"), (0.42, 0, 0))
-    for leg, lag in (("leg_l", 0.0), ("leg_r", 0.015)):
-        mo.lagged("rotate", leg, lag, (0, 2), (0.08, 30), (0.25, -4), (0.42, -28))
-        mo.lagged("scale", leg, lag, (0, 1, 1), (0.08, 1, 1.05), (0.2, 1, 0.8), (0.36, 1, 0.96), (0.42, 1, 1))
-    mo.loop("scale", "torso", (0, 1.08, 0.9), (0.08, 0.93, 1.1), (0.22, 1, 1), (0.42, 0.98, 1.04))
-    mo.loop("rotate", "torso", (0, 8), (0.08, 14), (0.25, 6), (0.42, 3))
-    mo.loop("rotate", "arm_l", (0, -40), (0.1, -22), (0.25, -70), (0.42, -58))
-    mo.lagged("rotate", "arm_r", 0.03, (0, -36), (0.1, -18), (0.25, -64), (0.42, -52))
-    mo.loop("rotate", "arm_l_lo", (0, 30), (0.1, 10), (0.25, 40), (0.42, 36))
-    mo.lagged("rotate", "arm_r_lo", 0.03, (0, 28), (0.1, 8), (0.25, 38), (0.42, 34))
-    mo.loop("rotate", "head", (0, -6), (0.08, -12), (0.25, -3), (0.42, -2))
-    mo.loop("move", "head", (0, 0, -3), (0.1, 0, 2), (0.3, 0, 0), (0.44, 0, -1))
-    mo.loop("rotate", "ear_l", (0, 2), (0.12, -34, "out"), (0.3, -14), (0.44, 8))
-    mo.lagged("rotate", "ear_r", 0.04, (0, 2), (0.12, -30, "out"), (0.3, -12), (0.44, 10))
-    mo.loop("rotate", "tail", (0, 0), (0.1, -18), (0.3, 16))
-    mo.loop("scale", "shadow", (0, 1.05, 1.05), (0.08, 1, 1), (0.25, 0.62, 0.62), (0.42, 1, 1))
-    mo.face("eyes", (0, "eyes_open"), (0.16, "eyes_happy"), (0.38, "eyes_open"))
+    up, dip = m["height"] * 0.15, m["hip"] * 0.16
+    reach = 20
+    ground = 2.0 * reach / (SPEED / scale)
+    st = Stride(mo, m, scale, lambda t: -_bump(t, 0, ground, dip) + _bump(t, ground, T, up))
+    for leg, lag in (("leg_l", 0.0), ("leg_r", 0.012)):
+        st.leg(leg, lag, reach, [(0.15, 36, 1.0), (0.5, 4, 0.8), (0.85, -26, 0.92)])
+    g = ground
+    mo.loop("scale", "torso", (0, 1, 1), (g * 0.5, 1.08, 0.9), (g, 0.93, 1.1), (g + 0.1, 1, 1.02), (T - 0.06, 0.98, 1.04))
+    mo.loop("rotate", "torso", (0, 6), (g * 0.5, 10), (g, 14), (g + 0.14, 6), (T - 0.06, 3))
+    mo.loop("rotate", "arm_l", (0, -40), (g, -22), (g + 0.13, -70), (T - 0.06, -58))
+    mo.lagged("rotate", "arm_r", 0.03, (0, -36), (g, -18), (g + 0.13, -64), (T - 0.06, -52))
+    mo.loop("rotate", "arm_l_lo", (0, 30), (g, 10), (g + 0.13, 40), (T - 0.06, 36))
+    mo.lagged("rotate", "arm_r_lo", 0.03, (0, 28), (g, 8), (g + 0.13, 38), (T - 0.06, 34))
+    mo.loop("rotate", "head", (0, -4), (g, -12), (g + 0.14, -3), (T - 0.06, -2))
+    mo.loop("move", "head", (0, 0, -3), (g, 0, 2), (g + 0.18, 0, 0), (T - 0.04, 0, -1))
+    mo.loop("rotate", "ear_l", (0, 6), (g + 0.04, -34, "out"), (g + 0.2, -14), (T - 0.04, 8))
+    mo.lagged("rotate", "ear_r", 0.04, (0, 6), (g + 0.04, -30, "out"), (g + 0.2, -12), (T - 0.04, 10))
+    mo.loop("rotate", "tail", (0, 0), (g, -18), (g + 0.2, 16))
+    mo.loop("scale", "shadow", (0, 1.05, 1.05), (g, 1, 1), ((g + T) / 2, 0.62, 0.62), (T - 0.02, 1, 1))
+    mo.face("eyes", (0, "eyes_open"), (g + 0.06, "eyes_happy"), (T - 0.08, "eyes_open"))
     mo.face("mouth", (0, "mouth_open"))
-    return mo, [(0.42, 34, 0.3, 1.0), (0.47, 12, 0.26, 0.7)]
+    return mo, [(0.0, 34, 0.3, 1.0), (0.04, 12, 0.26, 0.7)]
 
 
-def tiger_run(m):
+def tiger_run(m, scale):
     """Bounds: long and low, leaning far forward; the hind legs drive together, the front paws
     reach out like a pounce, the striped tail streams behind."""
     T = 0.45
     mo = Gait(T)
     up, dip = m["height"] * 0.1, m["hip"] * 0.12
-    mo.loop("move", "hip", (0, 0, -dip), (0.12, -4, 0, "out"), (0.24, -6, up, "in"), (0.38, -2, 0))
-    mo.loop("rotate", "torso", (0, 28), (0.12, 18), (0.24, 22), (0.38, 34))
-    mo.loop("scale", "torso", (0, 1.06, 0.9), (0.12, 0.94, 1.1), (0.24, 1, 1.04), (0.38, 1.04, 0.94))
-    mo.loop("rotate", "head", (0, -20), (0.12, -14), (0.24, -18), (0.38, -27))
+    reach = 26
+    g = 2.0 * reach / (SPEED / scale)
+    st = Stride(mo, m, scale, lambda t: -_bump(t, 0, g + 0.03, dip) + _bump(t, g + 0.03, T, up))
     for leg, lag in (("leg_l", 0.0), ("leg_r", 0.03)):
-        mo.lagged("rotate", leg, lag, (0, -30), (0.12, 38), (0.24, 30), (0.38, -20))
-        mo.lagged("scale", leg, lag, (0, 1, 1), (0.12, 1, 1.04), (0.3, 1, 0.78), (0.38, 1, 0.95))
-    mo.loop("rotate", "arm_l", (0, 10), (0.12, -30), (0.24, -112), (0.38, -62))
-    mo.lagged("rotate", "arm_r", 0.025, (0, 14), (0.12, -24), (0.24, -104), (0.38, -56))
-    mo.loop("rotate", "arm_l_lo", (0, 0), (0.24, -12), (0.38, 22))
-    mo.lagged("rotate", "arm_r_lo", 0.025, (0, 0), (0.24, -10), (0.38, 24))
-    mo.loop("rotate", "ear_l", (0, -24), (0.14, -34), (0.3, -18))
-    mo.lagged("rotate", "ear_r", 0.03, (0, -22), (0.14, -32), (0.3, -16))
-    mo.loop("rotate", "tail", (0, -34), (0.12, -12), (0.26, -40), (0.38, -24))
-    mo.loop("scale", "shadow", (0, 1.05, 1.05), (0.12, 1, 1), (0.24, 0.78, 0.78), (0.38, 1, 1))
+        st.leg(leg, lag, reach, [(0.2, 44, 0.95), (0.55, 20, 0.76), (0.85, -30, 0.9)])
+    mo.loop("move", "hip", *[(k["time"], -6 * math.sin(math.pi * k["time"] / T), k["y"], "linear") for k in mo.bones["hip"]["translate"][:-1]])
+    mo.loop("rotate", "torso", (0, 30), (g, 18), (g + 0.1, 22), (T - 0.06, 34))
+    mo.loop("scale", "torso", (0, 1.06, 0.9), (g, 0.94, 1.1), (g + 0.1, 1, 1.04), (T - 0.06, 1.04, 0.94))
+    mo.loop("rotate", "head", (0, -22), (g, -14), (g + 0.1, -18), (T - 0.06, -27))
+    mo.loop("rotate", "arm_l", (0, 10), (g * 0.7, -30), (g + 0.1, -112), (T - 0.06, -62))
+    mo.lagged("rotate", "arm_r", 0.025, (0, 14), (g * 0.7, -24), (g + 0.1, -104), (T - 0.06, -56))
+    mo.loop("rotate", "arm_l_lo", (0, 0), (g + 0.1, -12), (T - 0.06, 22))
+    mo.lagged("rotate", "arm_r_lo", 0.025, (0, 0), (g + 0.1, -10), (T - 0.06, 24))
+    mo.loop("rotate", "ear_l", (0, -24), (g, -34), (g + 0.14, -18))
+    mo.lagged("rotate", "ear_r", 0.03, (0, -22), (g, -32), (g + 0.14, -16))
+    mo.loop("rotate", "tail", (0, -34), (g, -12), (g + 0.12, -40), (T - 0.06, -24))
+    mo.loop("scale", "shadow", (0, 1.05, 1.05), (g, 1, 1), ((g + T) / 2, 0.78, 0.78), (T - 0.03, 1, 1))
     mo.face("eyes", (0, "eyes_open"))
     mo.face("mouth", (0, "mouth_open"))
-    return mo, [(0.38, 30, 0.3, 1.0), (0.08, 6, 0.26, 0.8)]
+    return mo, [(0.0, 30, 0.3, 1.0), (0.03, 6, 0.26, 0.8)]
 
 
-def deer_run(m):
-    """Leaps lightly: a quick crouch, a high floating split leap with the front hooves tucked,
-    a soft landing on the other foot; the white tail flicks up."""
+def deer_run(m, scale):
+    """Leaps lightly: a quick push from one foot, a high floating split leap with the front
+    hooves tucked, a soft landing on the other foot that steps straight into the next leap;
+    the white tail flicks up."""
     T = 0.6
     mo = Gait(T)
-    up, dip = m["height"] * 0.22, m["hip"] * 0.12
-    mo.loop("move", "hip", (0, 0, 0), (0.06, 0, -dip), (0.14, 0, 0, "out"), (0.32, 0, up, "in"), (0.5, 0, 0),
-            (0.55, 0, -dip * 0.6))
-    mo.loop("rotate", "torso", (0, 6), (0.14, 13), (0.32, 4), (0.5, 1))
-    mo.loop("scale", "torso", (0, 1, 1), (0.06, 1.06, 0.92), (0.14, 0.95, 1.08), (0.32, 1, 1), (0.5, 0.98, 1.03), (0.55, 1.05, 0.93))
-    mo.loop("rotate", "leg_l", (0, -6), (0.06, 8), (0.14, 38), (0.32, 46), (0.46, 28))
-    mo.loop("scale", "leg_l", (0, 1, 1), (0.14, 1, 1.04), (0.32, 1, 0.76), (0.46, 1, 0.86))
-    mo.loop("rotate", "leg_r", (0, 26), (0.06, 30), (0.14, -10), (0.32, -50), (0.5, -20))
-    mo.loop("scale", "leg_r", (0, 1, 1), (0.2, 1, 0.8), (0.34, 1, 0.92), (0.46, 1, 1))
-    mo.loop("rotate", "arm_l", (0, -10), (0.14, -50), (0.32, -82), (0.5, -22))
-    mo.lagged("rotate", "arm_r", 0.03, (0, -6), (0.14, -44), (0.32, -74), (0.5, -18))
-    mo.loop("rotate", "arm_l_lo", (0, 0), (0.14, 60), (0.32, 88), (0.5, 12))
-    mo.lagged("rotate", "arm_r_lo", 0.03, (0, 0), (0.14, 56), (0.32, 84), (0.5, 10))
-    mo.loop("rotate", "head", (0, 0), (0.14, -8), (0.32, 3), (0.5, -5))
-    mo.loop("rotate", "ear_l", (0, 0), (0.16, -24), (0.34, -8), (0.52, 8))
-    mo.lagged("rotate", "ear_r", 0.04, (0, 0), (0.16, -22), (0.34, -6), (0.52, 10))
-    mo.loop("rotate", "tail", (0, 0), (0.14, 26), (0.32, 8), (0.5, 32))
-    mo.loop("scale", "shadow", (0, 1, 1), (0.14, 1, 1), (0.32, 0.6, 0.6), (0.5, 1, 1))
-    mo.face("eyes", (0, "eyes_open"), (0.2, "eyes_happy"), (0.44, "eyes_open"))
+    up, dip = m["height"] * 0.22, m["hip"] * 0.1
+    reach = 22
+    g = 2.0 * reach / (SPEED / scale)
+    land = T - g                     # the right foot lands, the left takes over at the loop's end
+    st = Stride(mo, m, scale, lambda t: -_bump(t, 0, g, dip * 0.6) + _bump(t, g, land, up) - _bump(t, land, T, dip))
+    st.leg("leg_l", 0.0, reach, [(0.2, 44, 0.9), (0.45, 40, 0.74), (0.75, 10, 0.78), (0.9, -16, 0.84)])
+    st.leg("leg_r", land, reach, [(0.1, 34, 0.9), (0.3, -8, 0.78), (0.6, -48, 0.86), (0.85, -30, 0.96)])
+    mo.loop("rotate", "torso", (0, 8), (g, 13), (g + 0.16, 4), (land, 1))
+    mo.loop("scale", "torso", (0, 1, 1), (g * 0.5, 0.97, 1.05), (g, 0.95, 1.08), (g + 0.16, 1, 1), (land, 1.05, 0.93), (land + g * 0.5, 1.02, 0.97))
+    mo.loop("rotate", "arm_l", (0, -10), (g, -50), (g + 0.16, -82), (land, -22))
+    mo.lagged("rotate", "arm_r", 0.03, (0, -6), (g, -44), (g + 0.16, -74), (land, -18))
+    mo.loop("rotate", "arm_l_lo", (0, 0), (g, 60), (g + 0.16, 88), (land, 12))
+    mo.lagged("rotate", "arm_r_lo", 0.03, (0, 0), (g, 56), (g + 0.16, 84), (land, 10))
+    mo.loop("rotate", "head", (0, 0), (g, -8), (g + 0.16, 3), (land, -5))
+    mo.loop("rotate", "ear_l", (0, 0), (g + 0.02, -24), (g + 0.2, -8), (land + 0.02, 8))
+    mo.lagged("rotate", "ear_r", 0.04, (0, 0), (g + 0.02, -22), (g + 0.2, -6), (land + 0.02, 10))
+    mo.loop("rotate", "tail", (0, 0), (g, 26), (g + 0.16, 8), (land, 32))
+    mo.loop("scale", "shadow", (0, 1, 1), (g, 1, 1), ((g + land) / 2, 0.6, 0.6), (land, 1, 1))
+    mo.face("eyes", (0, "eyes_open"), (g + 0.05, "eyes_happy"), (land - 0.04, "eyes_open"))
     mo.face("mouth", (0, "mouth_smile"))
-    return mo, [(0.5, 30, 0.3, 0.8), (0.1, 2, 0.22, 0.55)]
+    return mo, [(land, 30, 0.3, 0.8), (0.0, 2, 0.22, 0.55)]
 
 
-def alpaca_run(m):
+def alpaca_run(m, scale):
     """Trots: short bouncy diagonal steps with high prancing knees, the fluffy body wobbling and
     the head bobbing on its long neck a moment behind."""
     T = 0.4
     mo = Gait(T)
-    up = m["height"] * 0.045
-    mo.loop("move", "hip", (0, 0, 0, "out"), (0.1, 0, up, "in"), (0.2, 0, 0, "out"), (0.3, 0, up, "in"))
+    up = m["height"] * 0.035
+    half = T / 2
+    reach = 0.5 * (SPEED / scale) * half * 0.92
+    st = Stride(mo, m, scale, lambda t: up * math.sin(math.pi * ((t % half) / half)) ** 2)
+    air = [(0.22, 16, 0.8), (0.5, 0, 0.7), (0.78, -16, 0.8)]
+    st.leg("leg_l", 0.0, reach, air)
+    st.leg("leg_r", half, reach, air)
     mo.loop("rotate", "torso", (0, 5), (0.1, 8), (0.2, 5), (0.3, 8))
     mo.loop("scale", "torso", (0, 1.04, 0.96), (0.1, 0.98, 1.03), (0.2, 1.04, 0.96), (0.3, 0.98, 1.03))
-    mo.loop("rotate", "leg_l", (0, -28), (0.2, 28, "in"), (0.3, 0, "out"))
-    mo.loop("scale", "leg_l", (0, 1, 1), (0.2, 1, 1), (0.3, 1, 0.72))
-    mo.loop("rotate", "leg_r", (0, 28, "in"), (0.1, 0, "out"), (0.2, -28))
-    mo.loop("scale", "leg_r", (0, 1, 1), (0.1, 1, 0.72), (0.2, 1, 1))
     mo.loop("rotate", "arm_r", (0, -40), (0.2, -4), (0.3, -30))
     mo.loop("rotate", "arm_r_lo", (0, 66), (0.2, 18), (0.3, 50))
     mo.loop("rotate", "arm_l", (0, -4), (0.1, -30), (0.2, -40))
@@ -222,25 +284,27 @@ def alpaca_run(m):
     mo.loop("rotate", "ear_l", (0, 0), (0.12, -16), (0.2, 0), (0.32, -16))
     mo.lagged("rotate", "ear_r", 0.03, (0, 0), (0.12, -14), (0.2, 0), (0.32, -14))
     mo.loop("rotate", "tail", (0, 0), (0.1, 16), (0.2, 0), (0.3, 16))
-    mo.loop("scale", "shadow", (0, 1, 1), (0.1, 0.92, 0.92), (0.2, 1, 1), (0.3, 0.92, 0.92))
+    mo.loop("scale", "shadow", (0, 1, 1), (0.1, 0.94, 0.94), (0.2, 1, 1), (0.3, 0.94, 0.94))
     mo.face("eyes", (0, "eyes_open"))
     mo.face("mouth", (0, "mouth_smile"))
-    return mo, [(0.2, 20, 0.24, 0.7), (0.0, 20, 0.24, 0.7)]
+    return mo, [(0.0, 20, 0.24, 0.7), (half, 20, 0.24, 0.7)]
 
 
-def horse_run(m):
-    """Gallops: the body rocks front-down and back-down, the hind legs land one just after the
-    other, the front hooves fold and reach far forward, the head nods and the tail flies."""
+def horse_run(m, scale):
+    """Gallops: the body rocks front-down and back-down, the hind hooves land one just after
+    the other, the front hooves fold and reach far forward, the head nods and the tail flies."""
     T = 0.42
     mo = Gait(T)
     up, dip = m["height"] * 0.1, m["hip"] * 0.08
-    mo.loop("move", "hip", (0, 0, 0, "out"), (0.16, 0, up, "in"), (0.3, 0, 0), (0.36, 0, -dip))
-    mo.loop("rotate", "torso", (0, 18), (0.1, 24), (0.21, 10), (0.32, 2))
+    reach = 24
+    g = 2.0 * reach / (SPEED / scale)
+    lag = 0.05
+    st = Stride(mo, m, scale, lambda t: -_bump(t, 0, g + lag, dip) + _bump(t, g + lag, T, up))
+    st.leg("leg_l", 0.0, reach, [(0.25, 42, 0.88), (0.6, 10, 0.72), (0.85, -26, 0.9)])
+    st.leg("leg_r", lag, reach, [(0.25, 40, 0.88), (0.6, 8, 0.72), (0.85, -28, 0.9)])
+    mo.loop("rotate", "torso", (0, 16), (0.1, 24), (0.21, 10), (0.32, 2))
     mo.loop("scale", "torso", (0, 1.02, 0.97), (0.16, 0.97, 1.04), (0.3, 1.04, 0.95))
-    mo.loop("rotate", "head", (0, -16), (0.1, -24), (0.21, -8), (0.32, -2))
-    for leg, lag in (("leg_l", 0.0), ("leg_r", 0.05)):
-        mo.lagged("rotate", leg, lag, (0, -30), (0.16, 32), (0.28, 40))
-        mo.lagged("scale", leg, lag, (0, 1, 1), (0.16, 1, 1.03), (0.3, 1, 0.74))
+    mo.loop("rotate", "head", (0, -14), (0.1, -24), (0.21, -8), (0.32, -2))
     mo.loop("rotate", "arm_l", (0, -20), (0.1, 10), (0.2, -40), (0.3, -96))
     mo.lagged("rotate", "arm_r", 0.04, (0, -16), (0.1, 14), (0.2, -34), (0.3, -88))
     mo.loop("rotate", "arm_l_lo", (0, 0), (0.1, 0), (0.2, 62), (0.3, 48))
@@ -248,10 +312,10 @@ def horse_run(m):
     mo.loop("rotate", "ear_l", (0, -10), (0.12, -20), (0.26, -4))
     mo.lagged("rotate", "ear_r", 0.03, (0, -10), (0.12, -20), (0.26, -4))
     mo.loop("rotate", "tail", (0, -22), (0.14, -6), (0.28, -32))
-    mo.loop("scale", "shadow", (0, 1, 1), (0.16, 0.8, 0.8), (0.3, 1, 1))
+    mo.loop("scale", "shadow", (0, 1, 1), (g + lag, 1, 1), ((g + lag + T) / 2, 0.8, 0.8), (T - 0.02, 1, 1))
     mo.face("eyes", (0, "eyes_open"))
     mo.face("mouth", (0, "mouth_open"))
-    return mo, [(0.02, 26, 0.3, 1.0), (0.3, 4, 0.26, 0.8)]
+    return mo, [(0.0, 26, 0.3, 1.0), (lag, 4, 0.26, 0.8)]
 
 
 GAITS = {"rabbit": rabbit_run, "tiger": tiger_run, "deer": deer_run, "alpaca": alpaca_run, "horse": horse_run}
@@ -261,8 +325,8 @@ def dust_picture():
     """A puff of dust from the track: three soft round clouds in cream, outlined lightly."""
     w, h = 46, 32
     sw = D.line(30, "background") * 0.8
-    g = [D.cel_circle(14, 19, 10, "cream", sw, "background", highlight=False),
-         D.cel_circle(31, 20, 11, "cream", sw, "background", highlight=False),
+    g = [D.cel_circle(14, 19, 10, "white", sw, "background", highlight=False),
+         D.cel_circle(31, 20, 11, "white", sw, "background", highlight=False),
          D.cel_circle(22, 13, 10, "white", sw, "background")]
     return D.doc(w, h, "".join(g))
 
@@ -296,7 +360,9 @@ class RaceSkeleton:
     """The one skeleton of the five runners (see the module's text)."""
 
     def describe(self):
-        return repr((RACERS, PART_SCALE, SPEED, "gaits v2", [rig.Rig(s).describe() for _i, s, *_r in RACERS]))
+        # The stamp is what the build would write: any change to a gait or a part shows.
+        doc, items = self.document()
+        return json.dumps([doc, items], sort_keys=True)
 
     def document(self):
         bones = [{"name": "root"}]
@@ -313,7 +379,7 @@ class RaceSkeleton:
             for b in doc["bones"]:
                 nb = dict(b, name=p + b["name"], parent=p + b["parent"] if "parent" in b else p + "place")
                 bones.append(nb)
-            mo, puffs = GAITS[species](m)
+            mo, puffs = GAITS[species](m, scale)
             dust_slots = []
             for k in range(len(puffs)):
                 bones.append({"name": p + "dust%d" % k, "parent": p + "place"})

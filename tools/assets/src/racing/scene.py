@@ -218,7 +218,7 @@ def flower(x, y, r, colour):
 def sand(y0, y1, lane_index):
     """One lane of sand, svg coordinates, with pebbles and footprints that repeat every period."""
     colour = SAND if lane_index % 2 == 0 else SAND_LT
-    g = [D.rrect(-2, y0, TRACK_W + 4, y1 - y0, 0, colour)]
+    g = [D.rrect(-20, y0, TRACK_W + 40, y1 - y0, 0, colour)]
 
     def bits(ox):
         out = []
@@ -242,7 +242,7 @@ def sand(y0, y1, lane_index):
 
 
 def chalk(y):
-    return D.rrect(-2, y - 3, TRACK_W + 4, 6, 3, "white") + D.rrect(-2, y + 2, TRACK_W + 4, 2, 1, "cream_dk", 0, 'opacity="0.7"')
+    return D.rrect(-20, y - 3, TRACK_W + 40, 6, 3, "white") + D.rrect(-20, y + 2, TRACK_W + 40, 2, 1, "cream_dk", 0, 'opacity="0.7"')
 
 
 def row(top, bottom, lanes, lines, extra=""):
@@ -261,7 +261,7 @@ def row(top, bottom, lanes, lines, extra=""):
 def fence_row():
     """track001: the grass verge at the far side with a white rail fence and its posts."""
     h = 70
-    g = [D.rrect(-2, 0, TRACK_W + 4, h, 0, "green")]
+    g = [D.rrect(-20, 0, TRACK_W + 40, h, 0, "green")]
 
     def posts(ox):
         out = []
@@ -274,9 +274,9 @@ def fence_row():
                 out.append(flower(x + 70, h - 18, 5, ("pink", "yellow", "white", "purple_lt", "red")[j // 3 % 5]))
         return "".join(out)
     body = _periodic(posts)
-    rails = (D.rrect(-2, 14, TRACK_W + 4, 9, 4, "white", D.line(40, "background")) +
-             D.rrect(-2, 34, TRACK_W + 4, 9, 4, "white", D.line(40, "background")))
-    edge = D.rrect(-2, h - 6, TRACK_W + 4, 6, 0, "green_dk", 0, 'opacity="0.5"')
+    rails = (D.rrect(-20, 14, TRACK_W + 40, 9, 4, "white", D.line(40, "background")) +
+             D.rrect(-20, 34, TRACK_W + 40, 9, 4, "white", D.line(40, "background")))
+    edge = D.rrect(-20, h - 6, TRACK_W + 40, 6, 0, "green_dk", 0, 'opacity="0.5"')
     return D.doc(TRACK_W, h, body + rails + _periodic(lambda ox: "".join(D.cel_rrect(ox + j * 106.0 - 5, 6, 10, 8, 3, "white", D.line(40, "background"), "background", highlight=False) for j in range(15))) + edge)
 
 
@@ -301,7 +301,7 @@ def _near_verge():
             out.append(tuft(x + 30, y + 22, 12, 1 if j % 2 else -1))
             out.append(flower(x + 100, y + 14, 5, ("yellow", "white", "pink", "purple_lt", "red")[j % 5]))
         return "".join(out)
-    return (D.rrect(-2, y, TRACK_W + 4, 40, 0, "green") + D.rrect(-2, y, TRACK_W + 4, 5, 0, "green_dk", 0, 'opacity="0.5"') + _periodic(bits))
+    return (D.rrect(-20, y, TRACK_W + 40, 40, 0, "green") + D.rrect(-20, y, TRACK_W + 40, 5, 0, "green_dk", 0, 'opacity="0.5"') + _periodic(bits))
 
 
 ART["game/racing/track/track001.png"] = pixels(fence_row)
@@ -476,7 +476,7 @@ def _zone():
     w, h = 120, 110
     icon = (D.circle(0, -4, 30, "night", 3) + D.circle(0, -4, 24, "purple_dk", 0, 'opacity="0.6"') +
             D.circle(0, -4, 30, "none", 0, 'stroke="%s" stroke-width="3" stroke-dasharray="6 5"' % D.c("gold_lt")) +
-            D.hand(38, 12, 34, -30) + D.tap_marks(40, 6, 6))
+            D.hand(34, 10, 26, -28) + D.tap_marks(36, 4, 5))
     return D.button(w, h, "gold", icon)
 
 
@@ -511,16 +511,26 @@ def octagon(cx, cy, r):
 
 
 def turtle(cx, cy, s):
-    """A little white turtle walking left: slow."""
-    sw = max(1.5, s * 0.09)
-    g = [D.circle(n(cx - s * 0.62), n(cy - s * 0.05), n(s * 0.2), "white", sw)]
-    for lx in (-0.3, 0.3):
-        g.append(D.rrect(n(cx + lx * s - s * 0.09), n(cy + s * 0.12), n(s * 0.18), n(s * 0.22), n(s * 0.08), "white", sw))
-    shell = "M%s,%s A%s,%s 0 0 1 %s,%s Z" % (n(cx - s * 0.5), n(cy + s * 0.18), n(s * 0.5), n(s * 0.46), n(cx + s * 0.5), n(cy + s * 0.18))
-    g.append(D.path(shell, "white", sw))
-    g.append(D.path("M%s,%s L%s,%s L%s,%s" % (n(cx - s * 0.22), n(cy + s * 0.16), n(cx), n(cy - s * 0.12), n(cx + s * 0.22), n(cy + s * 0.16)),
-                    "none", 0, 'stroke="%s" stroke-width="%s" stroke-linejoin="round" stroke-linecap="round"' % (D.c("red"), n(sw))))
-    g.append(D.circle(n(cx - s * 0.66), n(cy - s * 0.1), n(s * 0.05), "outline"))
+    """A little green turtle plodding left: slow. `s` is its width; (cx, cy) the middle of
+    its shell's base."""
+    sw = max(1.5, s * 0.06)
+    u = s / 30.0
+    g = []
+    # legs and tail behind the shell
+    for lx in (-7, 6):
+        g.append(D.rrect(n(cx + lx * u - 2.6 * u), n(cy - 1 * u), n(5.2 * u), n(6.5 * u), n(2.4 * u), "green_lt", sw))
+    g.append(D.path("M%s,%s L%s,%s L%s,%s Z" % (n(cx + 11 * u), n(cy - 2 * u), n(cx + 16 * u), n(cy + 1 * u), n(cx + 11 * u), n(cy + 2 * u)), "green_lt", sw))
+    # the head, looking ahead
+    g.append(D.cel_circle(cx - 14 * u, cy - 3.5 * u, 4.6 * u, "green_lt", sw, highlight=False))
+    g.append(D.circle(n(cx - 15.6 * u), n(cy - 4.6 * u), n(1.3 * u), "outline"))
+    # the shell: a dome with a rim and a pattern
+    dome = "M%s,%s A%s,%s 0 0 1 %s,%s Z" % (n(cx - 12 * u), n(cy + 1 * u), n(12 * u), n(12 * u), n(cx + 12 * u), n(cy + 1 * u))
+    g.append(D.cel_path(dome, (cx - 12 * u, cy - 11 * u, 24 * u, 12 * u), "green", sw))
+    g.append(D.path("M%s,%s L%s,%s L%s,%s L%s,%s M%s,%s L%s,%s M%s,%s L%s,%s" % (
+        n(cx - 5 * u), n(cy + 0.5 * u), n(cx - 3.5 * u), n(cy - 6 * u), n(cx + 3.5 * u), n(cy - 6 * u), n(cx + 5 * u), n(cy + 0.5 * u),
+        n(cx - 3.5 * u), n(cy - 6 * u), n(cx - 1.5 * u), n(cy - 10.5 * u), n(cx + 3.5 * u), n(cy - 6 * u), n(cx + 1.5 * u), n(cy - 10.5 * u)),
+        "none", 0, 'stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-linejoin="round"' % (D.c("green_dk"), n(sw * 0.8))))
+    g.append(D.rrect(n(cx - 13 * u), n(cy - 0.5 * u), n(26 * u), n(3.5 * u), n(1.7 * u), "gold_lt", sw))
     return "".join(g)
 
 
@@ -529,7 +539,7 @@ def slow_down(size):
     r = size / 2.0
     sw = D.line(size)
     g = [D.cel_path(octagon(r, r, r - sw * 0.6), (sw * 0.6, sw * 0.6, size - sw * 1.2, size - sw * 1.2), "red", sw)]
-    g.append(turtle(r + size * 0.04, r, size * 0.52))
+    g.append(turtle(r + size * 0.02, r + size * 0.14, size * 0.62))
     return "".join(g)
 
 
@@ -546,7 +556,7 @@ def _down():
 @art("game/racing/UI/grooveS_02_hit.png")
 def _up_hit():
     """Taken: the symbol in a gold burst with a star: yes, faster!"""
-    g = [D.pop_burst(30, 30, 29, "yellow", 10), '<g transform="translate(7,7) scale(0.958)">%s</g>' % speed_up(48),
+    g = [D.pop_burst(30, 30, 26, "yellow", 10), '<g transform="translate(7,7) scale(0.958)">%s</g>' % speed_up(48),
          D.sparkle(50, 10, 6), D.star(10, 50, 6, "yellow", 1.5)]
     return D.doc(60, 60, "".join(g))
 
@@ -554,7 +564,7 @@ def _up_hit():
 @art("game/racing/UI/grooveS_03_hit.png")
 def _down_hit():
     """Taken: the slow-down symbol in an orange burst, tilted, with a puff: oops, slower."""
-    g = [D.pop_burst(30, 30, 29, "orange", 10, 18), '<g transform="rotate(-12 30 30) translate(7,7) scale(0.958)">%s</g>' % slow_down(48)]
+    g = [D.pop_burst(30, 30, 26, "orange", 10, 18), '<g transform="rotate(-12 30 30) translate(7,7) scale(0.958)">%s</g>' % slow_down(48)]
     for x, y, r in ((8, 50, 6), (16, 54, 5), (50, 52, 5)):
         g.append(D.circle(x, y, r, "cream", 1.5))
     return D.doc(60, 60, "".join(g))
