@@ -35,7 +35,10 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "game/config/ConfigManager.h"
+#include "game/frame/PBase.h"
 #include "game/hub/Ground.h"
+#include "game/minigames/racing/P005.h"
+#include "game/minigames/racing/Player.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/shell/EngineSession.h"
 #include "platform/shell/ProgramOptions.h"
@@ -49,7 +52,18 @@ struct BenchScene {
     const char* name;
     const char* what;
     std::function<eng::Scene*()> make;
+    int settleFrames = kSettleFrames;
+    // Run after the settling frames, before the measured ones.
+    std::function<void()> prepare = nullptr;
 };
+
+P005* runningRace() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene) return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* race = dynamic_cast<P005*>(child)) return race;
+    return nullptr;
+}
 
 const std::vector<BenchScene> kScenes = {
     {"hub", "the fairground map at the first zoom, every facility looping",
@@ -64,6 +78,21 @@ const std::vector<BenchScene> kScenes = {
          config->mapScale = Ground::kMaxMapScale;
          config->mapPosition = eng::Vec2(512.0f - 640.0f * Ground::kMaxMapScale, 384.0f - 330.0f * Ground::kMaxMapScale);
          return Ground::scene();
+     }},
+    {"race", "the animal race at level 5, all five animals running, a batch of symbols on the bar",
+     [] {
+         ConfigManager* config = ConfigManager::sharedConfigManager();
+         config->setGameType(GAME_RACING);
+         config->setLevelId(5);
+         config->setJumpType(JUMP_REPLAY_OR_NEXT);  // the horse chosen already: straight to the countdown
+         config->selectedParticipant = 5;
+         PBase::setFirstPlay(GAME_RACING, false);
+         return P005::scene();
+     },
+     // The countdown, then the opponents off; the player's animal set running.
+     60 * 6, [] {
+         if (P005* race = runningRace())
+             if (Player* player = race->getPlayerRacer()) player->speed = 300.0f;
      }},
 };
 
@@ -142,7 +171,11 @@ int main(int argc, char** argv) {
             clock.advance(kFrame);
             director.mainLoop(kFrame);
         };
-        for (int i = 0; i < kSettleFrames; ++i) step();
+        for (int i = 0; i < scene->settleFrames; ++i) step();
+        if (scene->prepare) {
+            scene->prepare();
+            for (int i = 0; i < 30; ++i) step();
+        }
         std::vector<double> ms;
         ms.reserve(frames);
         for (int i = 0; i < frames; ++i) {

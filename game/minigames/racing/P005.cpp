@@ -183,6 +183,22 @@ void P005::resetActionBarState() {
         zoneButton->setClickEffect(true);
         zoneButton->setOnClick(this, qxevent_selector(P005::actionClickDone));
         actionZone = zoneButton->getBoundingBox();
+        // The glow goes just under the button: the button is taken out and
+        // added again after it (same z-order, drawn in the order added; the
+        // symbols, added later, still slide over both).
+        eng::Node* bar = zoneButton->getParent();
+        if (!zoneGlow && bar) {
+            zoneGlow = eng::Sprite::create(kZoneGlowImage);
+            if (zoneGlow) {
+                eng::RefPtr<QXSprite> keep(zoneButton);
+                const int z = zoneButton->getZOrder();
+                zoneButton->removeFromParent(false);
+                zoneGlow->setPosition(actionZone.center());
+                zoneGlow->setVisible(false);
+                bar->addChild(zoneGlow, z);
+                bar->addChild(zoneButton, z);
+            }
+        }
     }
     speedSegments.clear();
     if (speedBar) {
@@ -405,8 +421,18 @@ void P005::updateLoaingLine(float) {
     for (size_t i = 0; i < speedSegments.size(); ++i) speedSegments[i]->setVisible(static_cast<int>(i) + 1 <= lit);
 }
 
+void P005::updateZoneGlow() {
+    if (!zoneGlow) return;
+    const eng::Vec2 centre = actionZone.center();
+    const bool lit = std::any_of(movingSymbols.begin(), movingSymbols.end(), [&](const eng::RefPtr<QXSprite>& s) {
+        return s->getTag() != race::kTappedTag && race::inReach(s->getPosition(), centre);
+    });
+    zoneGlow->setVisible(lit);
+}
+
 void P005::update(float dt) {
     if (!playerRacer || raceOver) return;
+    updateZoneGlow();
     QXSprite* playerFigure = playerRacer->getSprite();
     const float playerX = playerFigure ? worldCentre(playerFigure).x : 0.0f;
     cameraMode = playerX < windowSize.width * 0.5f && race::kRaceLength - playerRacer->distance >= race::kCameraStopLeft;

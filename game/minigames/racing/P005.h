@@ -45,6 +45,7 @@ public:
     static constexpr const char* kAtlasFile = "game/racing/skeleton/racing.atlas";
     static constexpr const char* kArrowImage = "game/racing/arrows.png";
     static constexpr const char* kZoneImage = "game/racing/UI/grooveS_01.png";
+    static constexpr const char* kZoneGlowImage = "game/racing/UI/grooveS_01_glow.png";
     static constexpr const char* kSpeedUpImage = "game/racing/UI/grooveS_02.png";
     static constexpr const char* kSlowDownImage = "game/racing/UI/grooveS_03.png";
     static constexpr const char* kSpeedUpHitImage = "game/racing/UI/grooveS_02_hit.png";
@@ -91,6 +92,8 @@ public:
     QXLayer* getChoiceLayer() const { return choiceLayer; }
     QXLayer* getButtonBar() const { return buttonBar; }
     QXSprite* getZoneButton() const { return zoneButton; }
+    // Lit behind the zone button while a tap would take a symbol.
+    eng::Sprite* getZoneGlow() const { return zoneGlow; }
     QXSprite* getFigure(int animalIndex) const;
     QXSprite* getProgressIcon(int animalIndex) const;
     // The zone in the bar's space.
@@ -107,6 +110,7 @@ protected:
 private:
     void findLayoutNodes();
     void pauseBar(bool paused);
+    void updateZoneGlow();
 
     int levelId = 1;
     float symbolSpeed = 250.0f;
@@ -121,6 +125,7 @@ private:
     QXSprite* chooseCaption = nullptr;
     QXSprite* zoneButton = nullptr;
     QXSprite* speedBar = nullptr;
+    eng::Sprite* zoneGlow = nullptr;
     eng::Label* levelLabel = nullptr;
     std::array<QXSprite*, 5> figures{};
     std::array<QXSprite*, 5> progressIcons{};

@@ -210,6 +210,8 @@ TEST_F(P005Test, ASymbolJustOutsideTheZoneIsNotTakenAndJustInsideItIs) {
     QXSprite* first = batch[0].get();
     runUntil(first, race::kReachRight + step());
     ASSERT_GE(offset(first), race::kReachRight);
+    ASSERT_NE(race()->getZoneGlow(), nullptr);
+    EXPECT_FALSE(race()->getZoneGlow()->isVisible());
     tapZone();
     EXPECT_FALSE(taken(first));
     seconds(0.2);
@@ -217,6 +219,7 @@ TEST_F(P005Test, ASymbolJustOutsideTheZoneIsNotTakenAndJustInsideItIs) {
     // ... and inside.
     runUntil(first, race::kReachRight - 0.01f);
     ASSERT_LT(offset(first), race::kReachRight);
+    EXPECT_TRUE(race()->getZoneGlow()->isVisible()) << "a tap would count";
     tapZone();
     EXPECT_TRUE(taken(first));
     EXPECT_EQ(first->getSpriteFileName(), P005::kSpeedUpHitImage);
