@@ -31,6 +31,10 @@ bool reachSpan(float y, eng::Vec2 zone, float& left, float& right) {
 
 }  // namespace
 
+RaceBot::RaceBot(int animal) : _animal(animal) {}
+
+RaceBot::~RaceBot() = default;
+
 std::optional<tp::playtest::BotTouch> RaceBot::nextTouch(PBase& base, double now) {
     auto* game = dynamic_cast<P005*>(&base);
     if (!game) return std::nullopt;
@@ -44,16 +48,16 @@ std::optional<tp::playtest::BotTouch> RaceBot::nextTouch(PBase& base, double now
     if (!game->isPlaying() || !game->getZoneButton() || game->isRaceOver()) return std::nullopt;
 
     const auto& symbols = game->getMovingSymbols();
-    for (auto it = _taken.begin(); it != _taken.end();) {
-        const bool moving =
-            std::any_of(symbols.begin(), symbols.end(), [&](const eng::RefPtr<QXSprite>& s) { return s.get() == *it; });
-        it = moving ? std::next(it) : _taken.erase(it);
-    }
+    std::erase_if(_taken, [&](const eng::RefPtr<QXSprite>& t) {
+        return std::none_of(symbols.begin(), symbols.end(), [&](const eng::RefPtr<QXSprite>& s) { return s == t; });
+    });
     const eng::Vec2 zone = game->getActionZone().center();
     const float v = std::max(1.0f, game->getSymbolSpeed());
     for (size_t i = 0; i < symbols.size(); ++i) {
-        const QXSprite* target = symbols[i].get();
-        if (target->getUserTag() <= 0.0f || target->getTag() == race::kTappedTag || _taken.count(target)) continue;
+        QXSprite* target = symbols[i].get();
+        if (target->getUserTag() <= 0.0f || target->getTag() == race::kTappedTag) continue;
+        if (std::any_of(_taken.begin(), _taken.end(), [&](const eng::RefPtr<QXSprite>& t) { return t.get() == target; }))
+            continue;
         float left = 0.0f, right = 0.0f;
         const eng::Vec2 at = target->getPosition();
         if (!reachSpan(at.y, zone, left, right) || at.x < left) continue;  // out of reach for good
@@ -69,7 +73,7 @@ std::optional<tp::playtest::BotTouch> RaceBot::nextTouch(PBase& base, double now
             if (ahead->getPosition().x >= aheadLeft) start = std::min(start, aheadLeft + gap - 1.0f);
         }
         if (start <= left) continue;  // no moment without a slow-down in reach: let it go
-        _taken.insert(target);
+        _taken.emplace_back(target);
         const double wait = at.x > start ? (at.x - start) / v : 0.0;
         tp::playtest::BotTouch touch{worldCentre(game->getZoneButton()), now + wait};
         const eng::Node* bar = game->getButtonBar();

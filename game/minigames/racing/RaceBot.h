@@ -12,15 +12,17 @@
 // enough never to be missed.
 #pragma once
 
-#include <set>
+#include <vector>
 
+#include "engine/base/Ref.h"
 #include "game/playtest/Bot.h"
 
 class QXSprite;
 
 class RaceBot : public tp::playtest::Bot {
 public:
-    explicit RaceBot(int animal = 1) : _animal(animal) {}
+    explicit RaceBot(int animal = 1);
+    ~RaceBot() override;
     std::optional<tp::playtest::BotTouch> nextTouch(PBase& game, double now) override;
     int score(PBase& game) override;
     bool touchesBeforePlay() const override { return true; }
@@ -29,5 +31,7 @@ public:
 
 private:
     int _animal;
-    std::set<const QXSprite*> _taken;  // symbols already aimed at, while they move
+    // Symbols already aimed at, while they move; held, so that a new symbol
+    // never takes the place of one gone and is mistaken for it.
+    std::vector<eng::RefPtr<QXSprite>> _taken;
 };
