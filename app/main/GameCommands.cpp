@@ -1,10 +1,14 @@
 #include "app/main/GameCommands.h"
 
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/config/ConfigManager.h"
@@ -13,6 +17,7 @@
 #include "game/hub/Ground.h"
 #include "game/minigames/moleattack/MoleBot.h"
 #include "game/minigames/racing/RaceBot.h"
+#include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "layouts/QXLayerJsonEx.h"
 #include "platform/runner/CommandTable.h"
@@ -29,56 +34,94 @@ Ground* runningHub() {
     return nullptr;
 }
 
-PBase* runningGame() { return tp::playtest::findFrame(eng::Director::instance().getRunningScene()); }
+PBase* findFrame(eng::Node* node) {
+    if (!node) return nullptr;
+    if (auto* frame = dynamic_cast<PBase*>(node)) return frame;
+    for (eng::Node* child : node->getChildren())
+        if (PBase* found = findFrame(child)) return found;
+    return nullptr;
+}
 
-// The bot's moves are the same in every run of a script.
-constexpr uint64_t kBotSeed = 1;
+// The games whose play-test bots bot-play can use (the tool's list).
+void registerBots() {
+    MoleBot::registerGame();
+    RaceBot::registerGame();
+    ShootingBot::registerGame();
+}
+
+const tp::playtest::GameEntry* botEntryFor(int gameType) {
+    for (const std::string& name : tp::playtest::gameNames()) {
+        const tp::playtest::GameEntry* entry = tp::playtest::findGame(name);
+        if (entry && entry->gameType == gameType && entry->makeBot) return entry;
+    }
+    return nullptr;
+}
+
+// The bot of the level being played, kept from one bot-play to the next.
+struct BotAtPlay {
+    eng::WeakRef<eng::Node> frame;
+    std::unique_ptr<tp::playtest::Bot> bot;
+    int64_t startMillis = 0;  // engine clock when the bot began; its "now" counts from there
+    double now = 0.0;
+    std::optional<tp::playtest::BotTouch> pending;
+    double fireAt = 0.0;
+    int taps = 0;
+};
+
+eng::RuntimeSlot<BotAtPlay> g_botAtPlay("bot-play state", eng::RuntimeRank::kApp + 60, eng::RuntimeStart::OnFirstUse);
+
+const char* outcomeName(PBase::Outcome outcome) {
+    switch (outcome) {
+        case PBase::Outcome::Won: return "won";
+        case PBase::Outcome::Lost: return "lost";
+        default: return "not over";
+    }
+}
 
 platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::ScriptLine& line) {
-    eng::RefPtr<PBase> game(runningGame());
-    if (!game) return platform::CommandResult::fail("the running scene is no game");
-    const std::string name = ConfigManager::getGameName(ConfigManager::sharedConfigManager()->getGameType());
-    if (!tp::playtest::findGame(name)) registerGameBots();
-    const tp::playtest::GameEntry* entry = tp::playtest::findGame(name);
-    if (!entry || !entry->makeBot) return platform::CommandResult::fail("no play-test bot for the game '" + name + "'");
-
-    tp::playtest::Skill skill;
-    if (line.args.size() > 1) skill.reactionMs = platform::CommandContext::number(line, 1);
-    if (line.args.size() > 2) skill.aimPoints = platform::CommandContext::number(line, 2);
-    tp::playtest::BotDriver driver(skill, kBotSeed);
-    driver.setBot(entry->makeBot());
-
-    const int frames = ctx.framesFor(platform::CommandContext::number(line, 0));
+    const double seconds = platform::CommandContext::number(line, 0);
+    const double reaction = line.args.size() > 1 ? platform::CommandContext::number(line, 1) / 1000.0 : 0.3;
+    PBase* frame = findFrame(eng::Director::instance().getRunningScene());
+    if (!frame) return platform::CommandResult::fail("the running scene is not a mini-game");
+    const int type = ConfigManager::sharedConfigManager()->getGameType();
+    registerBots();
+    const tp::playtest::GameEntry* entry = botEntryFor(type);
+    if (!entry) return platform::CommandResult::fail("game type " + std::to_string(type) + " has no play-test bot");
+    BotAtPlay& state = g_botAtPlay.get();
+    if (state.frame.get() != frame || !state.bot) {
+        state = BotAtPlay{};
+        state.frame = frame;
+        state.bot = entry->makeBot();
+        state.startMillis = eng::engineClock().nowMillis();
+    }
     const double interval = ctx.target().frameInterval();
-    double now = 0.0;
-    int taps = 0;
-    for (int f = 0; f < frames && game->getOutcome() == PBase::Outcome::None; ++f) {
+    const long long frames = ctx.framesFor(seconds);
+    long long played = 0;
+    for (; played < frames && frame->getOutcome() == PBase::Outcome::None; ++played) {
         ctx.stepFrames(1);
-        now += interval;
-        if (runningGame() != game.get()) break;
-        if (std::optional<eng::Vec2> point = driver.step(*game, now)) {
-            ctx.target().touch(platform::TouchStep::Down, {{0, *point}});
-            ctx.target().touch(platform::TouchStep::Up, {{0, *point}});
-            ++taps;
+        // Waits between two bot-plays pass on the bot's clock too.
+        state.now = static_cast<double>(eng::engineClock().nowMillis() - state.startMillis) / 1000.0;
+        if (state.frame.get() != frame) return platform::CommandResult::fail("the game's scene went away");
+        if (!frame->isPlaying() || frame->isGamePaused()) continue;
+        if (!state.pending) {
+            state.pending = state.bot->nextTouch(*frame, state.now);
+            if (state.pending) state.fireAt = std::max(state.now, state.pending->at) + reaction;
+        }
+        if (state.pending && state.now >= state.fireAt - interval * 0.5) {
+            const platform::ScriptTouch touch{0, state.pending->point};
+            ctx.target().touch(platform::TouchStep::Down, {touch});
+            ctx.target().touch(platform::TouchStep::Up, {touch});
+            state.pending.reset();
+            ++state.taps;
         }
     }
-    const int score = driver.bot()->score(*game);
-    const char* state = game->getOutcome() == PBase::Outcome::Won    ? "won"
-                        : game->getOutcome() == PBase::Outcome::Lost ? "lost"
-                        : runningGame() != game.get()               ? "left"
-                                                                     : "still on";
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", now);
-    return platform::CommandResult::pass(std::to_string(taps) + " taps in " + seconds + " s, score " +
-                                         std::to_string(score) + ", the level " + state);
+    const int score = state.bot->score(*frame);
+    return platform::CommandResult::pass(std::string(entry->name) + ": " + std::to_string(state.taps) + " taps, score " +
+                                         std::to_string(score) + ", " + outcomeName(frame->getOutcome()) + " after " +
+                                         std::to_string(static_cast<int>(std::lround(state.now))) + " s");
 }
 
 }  // namespace
-
-void registerGameBots() {
-    MoleBot::registerGame();
-    RaceBot::registerGame();
-}
 
 void addGameCommands(platform::CommandTable& table) {
     platform::CommandSpec gold;
@@ -110,9 +153,11 @@ void addGameCommands(platform::CommandTable& table) {
 
     platform::CommandSpec bot;
     bot.name = "bot-play";
-    bot.args = {{"SECONDS", platform::ArgKind::Seconds, false},
-                {"REACTION_MS", platform::ArgKind::Seconds, true},
-                {"AIM_PTS", platform::ArgKind::Seconds, true}};
+    bot.args = {{"SECONDS", platform::ArgKind::Seconds, false}, {"REACTION_MS", platform::ArgKind::Seconds, true}};
+    bot.check = [](const platform::ScriptLine& line) {
+        return platform::CommandContext::number(line, 0) > 3600.0 ? std::string("at most an hour of play, please")
+                                                                   : std::string();
+    };
     bot.run = botPlay;
     table.add(std::move(bot));
 }

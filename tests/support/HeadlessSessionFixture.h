@@ -45,9 +45,9 @@ protected:
         ASSERT_TRUE(platform::configureFiles(options, error)) << error;
         eng::setEngineClock(&clock);
         eng::AudioEngine::instance().setBackend(std::make_unique<eng::RecordingAudioBackend>());
-        auto gl = eng::EglHeadlessContext::create({.width = 1024, .height = 768});
+        auto gl = eng::EglHeadlessContext::create({.width = surfaceWidth, .height = surfaceHeight});
         if (!gl) GTEST_SKIP() << "no headless GLES2 context";
-        ASSERT_TRUE(session.start(std::move(gl), makeApplication(), 1024, 768, error)) << error;
+        ASSERT_TRUE(session.start(std::move(gl), makeApplication(), surfaceWidth, surfaceHeight, error)) << error;
         target = std::make_unique<platform::HeadlessTarget>(session, clock, setup);
         platform::addStandardCommands(table);
     }
@@ -76,6 +76,10 @@ protected:
         return text.str();
     }
 
+    // The screen in pixels; a fixture may set a smaller one in its constructor
+    // (a long script draws faster; design points stay the same).
+    int surfaceWidth = 1024;
+    int surfaceHeight = 768;
     std::filesystem::path dir;
     eng::ManualClock clock;  // outlives the session's runtime
     platform::EngineSession session;

@@ -31,6 +31,7 @@
 #include "game/common/Common.h"
 #include "game/minigames/moleattack/MoleBot.h"
 #include "game/minigames/racing/RaceBot.h"
+#include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
 #include "host/RecordingHost.h"
@@ -64,6 +65,7 @@ void registerGames() {
     tp::playtest::registerFrameTestGames();
     MoleBot::registerGame();
     RaceBot::registerGame();
+    ShootingBot::registerGame();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Touch.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/nodes/RenderTexture.h"
 #include "engine/render/text/Label.h"
 #include "engine/skeleton/SkeletonNode.h"
@@ -110,6 +111,13 @@ bool MoleGarden::useActors(const std::string& json, const std::string& atlas) {
     return true;
 }
 
+MoleGarden::Hole* MoleGarden::holeOf(QXSprite* mole) {
+    for (Hole& hole : _holes) {
+        if (hole.mole.get() == mole) return &hole;
+    }
+    return nullptr;
+}
+
 eng::SkeletonNode* MoleGarden::actorOf(QXSprite* mole) const {
     for (const Hole& hole : _holes) {
         if (hole.mole.get() == mole) return hole.actor.get();
@@ -135,23 +143,45 @@ void MoleGarden::visitNode(eng::Node* node, eng::RenderTexture* texture) {
     const bool visible = node->isVisible();
     const eng::Vec2 position = node->getPosition();
     node->setVisible(true);
-    const eng::Vec2 origin = texture->getPosition() - eng::Vec2{_coverSize.width / 2, _coverSize.height / 2};
-    node->setPosition(position - origin);
+    node->setPosition(position - textureOrigin(texture));
     texture->visitNode(node);
     node->setVisible(visible);
     node->setPosition(position);
 }
 
 void MoleGarden::compose() {
+    eng::Renderer* renderer = eng::Renderer::current();
     for (Hole& hole : _holes) {
-        if (hole.mole->getTag() != kTagOut || !hole.texture) continue;
+        const bool out = hole.mole->getTag() == kTagOut;
+        // A rig in its hole is never seen: it sleeps until its mole comes up.
+        if (!out && hole.actor && !hole.actorAsleep) {
+            hole.actor->pause();
+            hole.actorAsleep = true;
+        }
+        if (!hole.texture) continue;
+        // A mole in its hole lies below its mask: its texture would show
+        // nothing, so it is not drawn (a draw call less per hole).
+        hole.texture->setVisible(out);
+        if (!out) continue;
         if (auto* sprite = dynamic_cast<eng::Sprite*>(hole.cover.get())) sprite->setBlendFunc({eng::gl::kZero, eng::gl::kSrcAlpha});
         hole.texture->setZOrder(hole.mole->getZOrder());
         hole.texture->beginWithClear({0, 0, 0, 0});
-        visitNode(hole.mole.get(), hole.texture.get());
+        if (hole.actor && renderer) {
+            // The sprite around the rig is transparent: only the rig is drawn,
+            // where the sprite puts it (a draw call less per mole).
+            const eng::Vec2 origin = textureOrigin(hole.texture.get());
+            hole.actor->visit(*renderer, eng::AffineTransform::translation(-origin.x, -origin.y) *
+                                             hole.mole->getNodeToParentTransform());
+        } else {
+            visitNode(hole.mole.get(), hole.texture.get());
+        }
         visitNode(hole.cover.get(), hole.texture.get());
         hole.texture->end();
     }
+}
+
+eng::Vec2 MoleGarden::textureOrigin(eng::RenderTexture* texture) const {
+    return texture->getPosition() - eng::Vec2{_coverSize.width / 2, _coverSize.height / 2};
 }
 
 // ---------------------------------------------------------------- waves
@@ -182,6 +212,10 @@ void MoleGarden::startWave() {
 
 void MoleGarden::loadSusliksOnShow(QXSprite* mole, bool hat) {
     mole->loadSpriteTexture(hat ? kHatImage : kPlainImage, false);
+    if (Hole* h = holeOf(mole); h && h->actor && h->actorAsleep) {
+        h->actor->resume();
+        h->actorAsleep = false;
+    }
     if (eng::SkeletonNode* actor = actorOf(mole)) {
         mole->setOpacity(0);
         actor->skeleton().setSkin(hat ? kHatSkin : "default");
@@ -312,7 +346,7 @@ void MoleGarden::pause() {
 void MoleGarden::resume() {
     for (Hole& hole : _holes) {
         hole.mole->resume();
-        if (hole.actor) hole.actor->resume();
+        if (hole.actor && !hole.actorAsleep) hole.actor->resume();
     }
     for (auto& weak : _hammers) {
         if (eng::Node* hammer = weak.get()) hammer->resume();

@@ -75,6 +75,7 @@ public:
         eng::RefPtr<eng::Node> cover;
         eng::RefPtr<eng::RenderTexture> texture;
         eng::RefPtr<eng::SkeletonNode> actor;   // with useActors
+        bool actorAsleep = false;               // paused while its mole is in
     };
 
     // Sets the moles up (hidden, in their holes, click-able, touch priorities
@@ -122,6 +123,9 @@ private:
     void loadSusliksOnShow(QXSprite* mole, bool hat);
     void loadSusliksOnBeated(QXSprite* mole);
     eng::SkeletonNode* actorOf(QXSprite* mole) const;
+    Hole* holeOf(QXSprite* mole);
+    // The texture's bottom-left corner in the layout: where the mask's rectangle begins.
+    eng::Vec2 textureOrigin(eng::RenderTexture* texture) const;
 
     eng::WeakRef<QXLayerJson> _layout;
     MoleRules _rules;

@@ -197,6 +197,22 @@ void ShootingGallery::randomShowEnemy() {
     ++_spawnedCount;
 }
 
+void ShootingGallery::pause() {
+    for (eng::Node* child : _layout->getChildren()) {
+        if (child->getTag() < kTargetTagOffset) continue;
+        for (eng::Node* look : child->getChildren()) look->pause();
+    }
+    if (_gunSkeleton) _gunSkeleton->pause();
+}
+
+void ShootingGallery::resume() {
+    for (eng::Node* child : _layout->getChildren()) {
+        if (child->getTag() < kTargetTagOffset) continue;
+        for (eng::Node* look : child->getChildren()) look->resume();
+    }
+    if (_gunSkeleton && !_gameOver) _gunSkeleton->resume();
+}
+
 void ShootingGallery::giveLook(QXSprite* target) {
     // The living character is drawn over the picture, which stays the body
     // that is hit and moved; a look that cannot be read leaves the picture.

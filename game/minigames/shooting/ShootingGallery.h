@@ -91,6 +91,12 @@ public:
     void startPlay();
     void randomShowEnemy();
 
+    // Holds what lives inside the stage's nodes, which pausing the stage's
+    // own children does not reach: the targets' living looks and the gun.
+    // resume() lets them go on; an ended level keeps its gun still.
+    void pause();
+    void resume();
+
     // Handlers of the framework nodes (public for the member-pointer casts).
     void onStageTouched(eng::Node* node, void* touch);
     void onTargetTouched(eng::Node* node, void* touch);

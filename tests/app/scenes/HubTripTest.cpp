@@ -17,8 +17,10 @@
 
 namespace {
 
-// The mole attack game until it is built: it ends after a second and goes
-// back through the loading scene, as a game that is left does.
+// A stand-in behind the mole attack stall, so that the trip tests the hub and
+// the loading scene rather than the game (which has its own script): it ends
+// after a second and goes back through the loading scene, as a game that is
+// left does.
 class GameStandIn : public eng::Layer {
 public:
     static GameStandIn* create() { return eng::createAutoreleased<GameStandIn>(); }
@@ -43,6 +45,8 @@ protected:
 };
 
 TEST_F(HubTripTest, FromTheTitleIntoAStallAndBackOutByTheDoor) {
+    // The launch registered the game itself; the stand-in replaces it.
+    ASSERT_TRUE(ConfigManager::isGameSceneRegistered(GAME_MOLE_ATTACK));
     ConfigManager::registerGameScene(GAME_MOLE_ATTACK, [] {
         eng::Scene* scene = eng::Scene::create();
         scene->addChild(GameStandIn::create());

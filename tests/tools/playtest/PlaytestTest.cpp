@@ -75,7 +75,7 @@ TEST(PlaytestCommandTest, ListNamesTheGamesAndUnknownOnesAreRefused) {
     ASSERT_EQ(list.status, 0);
     const std::vector<std::string> names = lines(list.text);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    for (const char* name : {"frameTest", "frameTestClock", "moleAttack"})
+    for (const char* name : {"frameTest", "frameTestClock", "moleAttack", "shooting"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(tool("noSuchGame --runs 1").status, 2);
     EXPECT_EQ(tool("frameTest --runs zero").status, 2);

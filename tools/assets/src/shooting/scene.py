@@ -407,27 +407,47 @@ def bunting_row(y, count, w=W):
     return "".join(g)
 
 
-def booth_frame():
-    """The gallery booth around every stage: red-and-cream striped posts at the sides and a
-    scalloped valance with bulbs along the top, so each world reads as a fairground stall."""
-    g = []
-    for x0 in (0, W - 46):
-        g.append(D.rrect(x0, 0, 46, H, 0, "red"))
-        for y in range(-20, H, 70):
-            g.append(D.path("M%s,%s l46,-30 v35 l-46,30 Z" % (x0, y + 30), "cream", 0))
-        g.append(D.rrect(x0, 0, 46, H, 0, "none", 0, bg_stroke(4)))
-    g.append(D.rrect(0, 0, W, 40, 0, "red_dk"))
-    sc = []
-    for i in range(16):
-        x = i * 64
-        sc.append("M%s,38 q32,44 64,0" % x)
-    g.append(D.path("M0,0 H%s V38 %s V0 Z" % (W, " ".join("L%s,38 q32,44 64,0" % (i * 64) for i in range(16)).replace("L0,38", "L0,38")),
+# The gallery booth around every stage, in front of the scenery and the targets (so a
+# target that travels off the stage goes behind the booth, and no row of scenery paints over
+# it): red-and-cream striped posts at the sides, a scalloped valance with bulbs along the top,
+# and the booth's counter along the bottom edge, where the gun is mounted.
+BOOTH_POST_W = 46
+BOOTH_VALANCE_H = 64
+BOOTH_COUNTER_H = 36
+
+
+@art("game/shooting/booth_post.png")
+def _booth_post():
+    g = [D.rrect(0, 0, BOOTH_POST_W, H, 0, "red")]
+    for y in range(-20, H, 70):
+        g.append(D.path("M0,%s l46,-30 v35 l-46,30 Z" % (y + 30), "cream", 0))
+    g.append(D.rrect(0, 0, BOOTH_POST_W, H, 0, "none", 0, bg_stroke(4)))
+    return D.doc(BOOTH_POST_W, H, "".join(g))
+
+
+@art("game/shooting/booth_valance.png")
+def _booth_valance():
+    g = [D.rrect(0, 0, W, 40, 0, "red_dk")]
+    g.append(D.path("M0,0 H%s V38 %s V0 Z" % (W, " ".join("L%s,38 q32,44 64,0" % (i * 64) for i in range(16))),
                     "red", 0, bg_stroke(4)))
     for i in range(16):
         g.append(D.path("M%s,38 q32,44 64,0" % (i * 64), "none", 0, 'stroke="%s" stroke-width="5"' % D.P["gold"]))
         g.append(D.circle(i * 64 + 32, 52, 6, "yellow", 2))
     g.append(D.rrect(0, 0, W, 12, 0, "gold"))
-    return "".join(g)
+    return D.doc(W, BOOTH_VALANCE_H, "".join(g))
+
+
+@art("game/shooting/booth_counter.png")
+def _booth_counter():
+    """The front of the counter: a gold rail over red-and-cream boards, bulbs along it."""
+    h = BOOTH_COUNTER_H
+    g = [D.rrect(-6, 8, W + 12, h, 0, "red", 0, bg_stroke(4))]
+    for x in range(0, W, 64):
+        g.append(D.rrect(x, 10, 32, h, 0, "cream", 0))
+    g.append(D.rrect(-6, 2, W + 12, 12, 5, "gold", 0, bg_stroke(3)))
+    for x in range(96, W - 64, 128):
+        g.append(D.circle(x, 8, 4, "yellow", 2))
+    return D.doc(W, h, "".join(g))
 
 
 @art("game/shooting/desert_bg.png")
@@ -476,7 +496,6 @@ def _desert_bg():
                         'stroke="%s" stroke-width="7" stroke-linecap="round"' % D.P["cream"]))
     g.append(D.circle(790, 250, 7, "red", 2))
     g.append(bunting_row(96, 16))
-    g.append(booth_frame())
     return D.doc(W, H, "".join(g))
 
 
@@ -540,12 +559,6 @@ def desert_row(kind):
                 g.append(cactus(x, ROW_LINE + 30, 70 + (i * 17) % 30))
             else:
                 g.append(barrel(x, ROW_LINE + 26, 0.9))
-        if kind == "front":
-            # the counter of the booth: a cream-and-red striped board across the front row
-            g.append(D.rrect(-6, 196, ROW_W + 12, 70, 0, "red", 0, bg_stroke(4)))
-            for x in range(0, ROW_W, 64):
-                g.append(D.rrect(x, 196, 32, 70, 0, "cream", 0))
-            g.append(D.rrect(-6, 188, ROW_W + 12, 16, 6, "gold", 0, bg_stroke(3)))
         return D.doc(ROW_W, ROW_H, "".join(g))
     return fn
 
@@ -620,7 +633,6 @@ def _ocean_bg():
     for x, y in ((120, 250), (480, 270), (860, 240), (300, 360), (700, 350), (150, 480), (900, 470)):
         g.append(D.path("M%s,%s q12,-10 24,0 q12,-10 24,0" % (x, y), "none", 0, 'stroke="white" stroke-width="3" stroke-linecap="round" opacity="0.7"'))
     g.append(bunting_row(96, 16))
-    g.append(booth_frame())
     return D.doc(W, H, "".join(g))
 
 
@@ -718,7 +730,6 @@ def _space_bg():
     # the moon ground at the bottom
     g.append(D.path("M0,560 Q200,520 420,548 T1024,536 V768 H0 Z", "purple", 0, bg_stroke(3)))
     g.append(bunting_row(96, 16))
-    g.append(booth_frame())
     return D.doc(W, H, "".join(g))
 
 
