@@ -284,63 +284,59 @@ TEST_F(P005Test, ATapTakesOneSymbolAndATakenSymbolCannotBeTakenAgain) {
 TEST_F(P005Test, ASlowDownCostsEightyAndAMissedSpeedUpTen) {
     enterAgain(1, 4);
     waitForPlay();
-    // Take every speed-up of three batches when it comes within reach;
-    // leave the slow-downs.
-    auto takeSpeedUps = [&](double secondsLong) {
-        for (int f = 0; f < static_cast<int>(secondsLong * 60); ++f) {
-            for (const auto& s : race()->getMovingSymbols()) {
-                if (s->getUserTag() < 0 || taken(s.get()) || offset(s.get()) > 30.0f) continue;
-                bool slowAhead = false;
-                for (const auto& t : race()->getMovingSymbols()) {
-                    if (t == s) break;
-                    slowAhead = slowAhead || (!taken(t.get()) && race::inReach(t->getPosition(), zoneCentre()));
-                }
-                if (!slowAhead && race::inReach(s->getPosition(), zoneCentre())) tapZone();
-                break;
-            }
-            frames(1);
-        }
-    };
-    takeSpeedUps(7.0);
-    const float fast = player()->speed;
-    ASSERT_GT(fast, 80.0f);
-    EXPECT_EQ(race::litSegments(fast), static_cast<int>(std::count_if(
-                                           race()->getSpeedSegments().begin(), race()->getSpeedSegments().end(),
-                                           [](const auto& s) { return s->isVisible(); })));
-    // The next slow-down within reach, tapped.
-    QXSprite* slow = nullptr;
-    for (int f = 0; f < 60 * 8 && !slow; ++f) {
+    // The symbol a tap now would take, or null.
+    auto inReachFirst = [&]() -> QXSprite* {
         for (const auto& s : race()->getMovingSymbols())
-            if (s->getUserTag() < 0 && !taken(s.get()) && race::inReach(s->getPosition(), zoneCentre())) {
-                bool first = true;
-                for (const auto& t : race()->getMovingSymbols()) {
-                    if (t == s) break;
-                    first = first && (taken(t.get()) || !race::inReach(t->getPosition(), zoneCentre()));
-                }
-                if (first) slow = s.get();
-                break;
-            }
-        if (!slow) frames(1);
+            if (!taken(s.get()) && race::inReach(s->getPosition(), zoneCentre())) return s.get();
+        return nullptr;
+    };
+    // One frame of play: a speed-up within reach is taken (never `leave`),
+    // once it is 30 points past the zone's right edge.
+    auto play = [&](const QXSprite* leave) {
+        QXSprite* s = inReachFirst();
+        if (s && s != leave && s->getUserTag() > 0 && offset(s) < race::kReachRight - 30.0f) tapZone();
+        frames(1);
+    };
+    // Up to speed, then the first slow-down a tap would take.
+    QXSprite* slow = nullptr;
+    for (int f = 0; f < 60 * 30 && !slow; ++f) {
+        QXSprite* s = inReachFirst();
+        if (s && s->getUserTag() < 0 && player()->speed > 100.0f && player()->acceleration == 0.0f) {
+            slow = s;
+        } else {
+            play(nullptr);
+        }
     }
     ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(race::litSegments(player()->speed),
+              static_cast<int>(std::count_if(race()->getSpeedSegments().begin(), race()->getSpeedSegments().end(),
+                                             [](const auto& s) { return s->isVisible(); })));
     const float before = player()->speed;
     tapZone();
     ASSERT_TRUE(taken(slow));
     seconds(0.2);
     EXPECT_NEAR(player()->speed, before - 80.0f, 80.0f / 6.0f + 0.01f);
 
-    // A speed-up left to go by: about 10 less once it has gone.
+    // The next speed-up not yet in reach is left to go by, the others taken:
+    // about 10 less once it has gone.
     QXSprite* missed = nullptr;
     for (const auto& s : race()->getMovingSymbols())
-        if (s->getUserTag() > 0 && !taken(s.get()) && offset(s.get()) > 0.0f) {
+        if (s->getUserTag() > 0 && !taken(s.get()) && offset(s.get()) > race::kReachRight) {
             missed = s.get();
             break;
         }
     ASSERT_NE(missed, nullptr);
     eng::RefPtr<QXSprite> keep(missed);
-    int guard = 0;
-    while (missed->getParent() && guard++ < 60 * 10) frames(1);
+    // Play on until it is about to leave the zone's reach on the left.
+    for (int f = 0; f < 60 * 10 && offset(missed) > -race::kReachLeft; ++f) play(missed);
+    ASSERT_TRUE(missed->getParent() != nullptr);
+    // No more taps: the last pulse runs out, then the missed one ends.
+    for (int f = 0; f < 10 && player()->acceleration != 0.0f; ++f) frames(1);
+    ASSERT_TRUE(missed->getParent() != nullptr);
+    ASSERT_EQ(player()->acceleration, 0.0f);
     const float justBefore = player()->speed;
+    ASSERT_GT(justBefore, 10.0f);
+    for (int f = 0; f < 60 && missed->getParent(); ++f) frames(1);
     seconds(0.2);
     EXPECT_NEAR(player()->speed, justBefore - 10.0f, 10.0f / 6.0f + 0.01f);
     EXPECT_FALSE(taken(missed));
