@@ -202,7 +202,7 @@ void DesktopHost::handle(int action, int tag, const std::string& argument) {
             present(argument, false);
             break;
         case kQXActionQuitPrompt:
-            if (present("Quit the game?", true)) later(0.0f, 0, "", kQXActionQuitPrompt);
+            if (present(kQuitQuestion, true)) later(0.0f, 0, "", kQXActionQuitPrompt);
             break;
         case kQXActionShowAds:
             _bannerVisible = true;

@@ -80,6 +80,9 @@ public:
         std::string answer;  // result form only
     };
 
+    // The question the quit prompt (16) puts to the presenter.
+    static constexpr const char* kQuitQuestion = "Quit the game?";
+
     explicit DesktopHost(DesktopHostOptions options = {});
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;

@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Boxed.h"
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
 #include "engine/base/Numeric.h"
@@ -198,6 +199,10 @@ void resetChannel() {
 }
 
 eng::RuntimeStatics g_channelState("QXUtils channel", eng::RuntimeRank::kHost + 10, &resetChannel);
+
+// The receiver keeps whatever it is alive: one left by a scene that has gone keeps that scene.
+eng::LiveCounter g_receivers("host receivers", eng::RuntimeRank::kHost + 1,
+                             [] { return QXUtils::getCallbackTarget() ? 1LL : 0LL; });
 
 }  // namespace
 

@@ -2,15 +2,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/base/Clock.h"
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Runtime.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/nodes/SpriteFrameCache.h"
+#include "framework/skeleton/QXSkeletonDataCache.h"
 #include "game/config/ConfigManager.h"
 #include "game/frame/PBase.h"
 #include "game/gold/Gold.h"
@@ -21,6 +26,7 @@
 #include "game/playtest/Playtest.h"
 #include "layouts/QXLayerJsonEx.h"
 #include "platform/runner/CommandTable.h"
+#include "widgets/toolbar/VNPopupMenu.h"
 
 namespace tpapp {
 
@@ -40,6 +46,25 @@ PBase* findFrame(eng::Node* node) {
     for (eng::Node* child : node->getChildren())
         if (PBase* found = findFrame(child)) return found;
     return nullptr;
+}
+
+PBase* runningGame() { return findFrame(eng::Director::instance().getRunningScene()); }
+
+// What the running mini-game's frame shows, in the words of expect-game.
+std::string gameState(PBase& game) {
+    if (game.getOutcome() == PBase::Outcome::Won) return "won";
+    if (game.getOutcome() == PBase::Outcome::Lost) return "lost";
+    const bool menuOpen = game.getPopupMenu() && game.getPopupMenu()->isOpened();
+    QXLayer* pause = game.getPauseLayer();
+    const eng::Node* picture = pause ? pause->getChildByTag(PBase::kPausedPictureTag) : nullptr;
+    const bool pausedPicture = pause && pause->isVisible() && picture && picture->isVisible();
+    if (game.isGamePaused()) {
+        if (menuOpen && pausedPicture) return "paused";
+        return std::string("paused (menu ") + (menuOpen ? "open" : "closed") + ", paused picture " +
+               (pausedPicture ? "shown" : "hidden") + ")";
+    }
+    if (game.isPlaying()) return menuOpen ? "playing (menu open)" : "playing";
+    return "not playing yet";
 }
 
 // The games whose play-test bots bot-play can use (the tool's list).
@@ -124,16 +149,38 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
 }  // namespace
 
 void addGameCommands(platform::CommandTable& table) {
+    // The purse at the last coin check, for expect-gold-change; none before the first.
+    auto lastSeen = std::make_shared<std::optional<int>>();
     platform::CommandSpec gold;
     gold.name = "expect-gold";
     gold.args = {{"N", platform::ArgKind::Integer, false}};
-    gold.run = [](platform::CommandContext&, const platform::ScriptLine& line) {
+    gold.run = [lastSeen](platform::CommandContext&, const platform::ScriptLine& line) {
         const long long want = platform::CommandContext::integer(line, 0);
         const int seen = Gold::getTotalGold();
+        *lastSeen = seen;
         if (seen == want) return platform::CommandResult::pass(std::to_string(seen) + " coins");
         return platform::CommandResult::expected(std::to_string(want) + " coins", std::to_string(seen) + " coins");
     };
     table.add(std::move(gold));
+
+    platform::CommandSpec change;
+    change.name = "expect-gold-change";
+    change.args = {{"DELTA", platform::ArgKind::Integer, false}};
+    change.run = [lastSeen](platform::CommandContext&, const platform::ScriptLine& line) {
+        const long long want = platform::CommandContext::integer(line, 0);
+        const int seen = Gold::getTotalGold();
+        if (!lastSeen->has_value()) {
+            *lastSeen = seen;
+            return platform::CommandResult::fail("no earlier expect-gold to count from (the purse holds " +
+                                                 std::to_string(seen) + ")");
+        }
+        const long long delta = seen - **lastSeen;
+        const std::string text = std::to_string(**lastSeen) + " -> " + std::to_string(seen) + " coins";
+        *lastSeen = seen;
+        if (delta == want) return platform::CommandResult::pass(text);
+        return platform::CommandResult::expected("a change of " + line.args[0] + " coins", text);
+    };
+    table.add(std::move(change));
 
     platform::CommandSpec inside;
     inside.name = "expect-map-inside";
@@ -150,6 +197,51 @@ void addGameCommands(platform::CommandTable& table) {
         return platform::CommandResult::expected("the map covering the screen", seen);
     };
     table.add(std::move(inside));
+
+    platform::CommandSpec game;
+    game.name = "expect-game";
+    game.args = {{"playing|paused|won|lost", platform::ArgKind::Word, false}};
+    game.check = [](const platform::ScriptLine& line) {
+        const std::string& s = line.args[0];
+        return s == "playing" || s == "paused" || s == "won" || s == "lost"
+                   ? std::string()
+                   : "the state must be 'playing', 'paused', 'won' or 'lost', not '" + s + "'";
+    };
+    game.run = [](platform::CommandContext&, const platform::ScriptLine& line) {
+        PBase* frame = runningGame();
+        if (!frame) return platform::CommandResult::fail("the running scene is not a mini-game");
+        const std::string seen = gameState(*frame);
+        if (seen == line.args[0]) return platform::CommandResult::pass(seen);
+        return platform::CommandResult::expected("the game " + line.args[0], seen);
+    };
+    table.add(std::move(game));
+
+    // The first use of a label keeps the counts; each later use compares.
+    auto kept = std::make_shared<std::map<std::string, eng::LiveCounts>>();
+    platform::CommandSpec live;
+    live.name = "expect-live-counts";
+    live.args = {{"LABEL", platform::ArgKind::Word, false}};
+    live.run = [kept](platform::CommandContext&, const platform::ScriptLine& line) {
+        // What the caches keep only for later is no one's: dropped, so the
+        // counts are what the running scene and the services hold.
+        QXSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
+        eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
+        eng::TextureCache::instance().removeUnusedTextures();
+        eng::LiveCounts now = eng::LiveCounts::snapshot();
+        const std::string& label = line.args[0];
+        auto it = kept->find(label);
+        if (it == kept->end()) {
+            std::string text = "kept as '" + label + "': " + now.describe();
+            kept->emplace(label, std::move(now));
+            return platform::CommandResult::pass(text);
+        }
+        std::string changed;
+        for (const std::string& c : eng::LiveCounts::differences(it->second, now))
+            changed += (changed.empty() ? "" : ", ") + c;
+        if (changed.empty()) return platform::CommandResult::pass("as at '" + label + "': " + now.describe());
+        return platform::CommandResult::expected("the live objects as at '" + label + "'", changed);
+    };
+    table.add(std::move(live));
 
     platform::CommandSpec bot;
     bot.name = "bot-play";

@@ -5,9 +5,9 @@
 
 namespace tpapp {
 
-HostedApplication::HostedApplication(std::unique_ptr<eng::Application> inner)
+HostedApplication::HostedApplication(std::unique_ptr<eng::Application> inner, DesktopHostOptions hostOptions)
     // Made after the shell has set the writable folder, where the journal goes.
-    : _host(std::make_unique<DesktopHost>()), _inner(std::move(inner)) {}
+    : _host(std::make_unique<DesktopHost>(std::move(hostOptions))), _inner(std::move(inner)) {}
 
 HostedApplication::~HostedApplication() {
     // The application goes first: its destructor may still send requests.

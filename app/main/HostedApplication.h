@@ -14,7 +14,7 @@ namespace tpapp {
 
 class HostedApplication final : public eng::Application {
 public:
-    explicit HostedApplication(std::unique_ptr<eng::Application> inner);
+    explicit HostedApplication(std::unique_ptr<eng::Application> inner, DesktopHostOptions hostOptions = {});
     ~HostedApplication() override;
 
     bool applicationDidFinishLaunching() override;

@@ -4,6 +4,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "framework/QXSprite.h"
+#include "game/frame/PBase.h"
+#include "widgets/toolbar/VNPopupMenu.h"
 #include "layouts/QXLayerJson.h"
 
 namespace tpapp {
@@ -20,6 +23,22 @@ eng::Node* findKeyed(eng::Node* node, const std::string& key) {
     return nullptr;
 }
 
+PBase* findFrame(eng::Node* node) {
+    if (auto* frame = dynamic_cast<PBase*>(node)) return frame;
+    for (eng::Node* child : node->getChildren())
+        if (PBase* frame = findFrame(child)) return frame;
+    return nullptr;
+}
+
+// The mini-game frame's own controls, which no layout names.
+eng::Node* frameControl(eng::Scene* scene, std::string_view key) {
+    if (key != "game-menu" && key != "game-help") return nullptr;
+    PBase* frame = findFrame(scene);
+    if (!frame) return nullptr;
+    if (key == "game-help") return frame->getHelpButton();
+    return frame->getPopupMenu() ? frame->getPopupMenu()->getItemByTag(PBase::kTagMenu) : nullptr;
+}
+
 bool visibleUpToRoot(const eng::Node* node) {
     for (; node; node = node->getParent()) {
         if (!node->isVisible()) return false;
@@ -33,6 +52,7 @@ std::optional<platform::NodeProbe> LayoutNodeLookup::findNode(std::string_view k
     eng::Scene* scene = eng::Director::instance().getRunningScene();
     if (!scene) return std::nullopt;
     eng::Node* node = findKeyed(scene, std::string(key));
+    if (!node) node = frameControl(scene, key);
     if (!node) return std::nullopt;
     platform::NodeProbe probe;
     probe.visible = visibleUpToRoot(node);

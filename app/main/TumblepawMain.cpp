@@ -13,11 +13,20 @@
 #include "platform/shell/ProgramOptions.h"
 #include "platform/runner/CommandTable.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Decoded pictures (megabytes each) come and go with every scene: served
+    // by their own mappings, they go back to the system when freed, instead
+    // of staying in the heap (whose threshold otherwise grows to 32 MB).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     platform::ProgramOptions options;
     std::string error;
     if (!platform::parseProgramOptions(argc, argv, options, error)) {
@@ -34,6 +43,7 @@ int main(int argc, char** argv) {
         for (const std::string& name : table.names()) {
             std::printf("    %s\n", platform::CommandTable::usage(*table.find(name)).c_str());
         }
+        std::puts("    include FILE    (the lines of FILE, a script beside this one, in its place)");
         return 0;
     }
     platform::ShellSetup setup;
@@ -61,9 +71,21 @@ int main(int argc, char** argv) {
     } else {
         makeInner = [] { return std::make_unique<GameApplication>(); };
     }
+    DesktopHostOptions hostOptions;
+    if (options.monkeySeconds >= 0.0) {
+        // The monkey's questions are answered at random, the quit prompt
+        // always with no: a quit would end the soak.
+        auto random = std::make_shared<std::mt19937>(options.seed);
+        hostOptions.presenter = [random](const std::string& message, bool yesNo) {
+            if (!yesNo) return true;
+            if (message == DesktopHost::kQuitQuestion) return false;
+            return ((*random)() & 1u) != 0;
+        };
+    }
     // The desktop host answers the application's host actions.
-    setup.makeApplication = [&journal, makeInner](const platform::ProgramOptions&) -> std::unique_ptr<eng::Application> {
-        auto app = std::make_unique<tpapp::HostedApplication>(makeInner());
+    setup.makeApplication = [&journal, makeInner, hostOptions](const platform::ProgramOptions&)
+        -> std::unique_ptr<eng::Application> {
+        auto app = std::make_unique<tpapp::HostedApplication>(makeInner(), hostOptions);
         journal.setHost(&app->host());
         return app;
     };

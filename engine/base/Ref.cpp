@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Runtime.h"
 
 namespace eng {
 
-Ref::~Ref() { detachWeakRefs(); }
+namespace {
+InstanceCount g_refs;
+LiveCounter g_refCounter("refs", RuntimeRank::kFiles - 100, [] { return g_refs.value(); });
+}  // namespace
+
+Ref::Ref() { g_refs.add(); }
+
+Ref::~Ref() {
+    detachWeakRefs();
+    g_refs.remove();
+}
+
+long long Ref::liveCount() { return g_refs.value(); }
 
 void Ref::retain() {
     [[maybe_unused]] const unsigned before = _referenceCount.fetch_add(1, std::memory_order_relaxed);

@@ -45,8 +45,11 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount.load(std::memory_order_relaxed); }
 
+    // Engine objects alive in the process now (every kind).
+    static long long liveCount();
+
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     template <class>

@@ -106,6 +106,16 @@ std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) co
                                                   [](Action* a) { return a && a->isRunning(); }));
 }
 
+std::size_t ActionManager::actionCount() const {
+    std::size_t count = 0;
+    for (const Element* e : _elements) {
+        if (e->dead) continue;
+        count += static_cast<std::size_t>(
+            std::count_if(e->actions.begin(), e->actions.end(), [](const Action* a) { return a != nullptr; }));
+    }
+    return count;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target)) e->paused = true;
 }

@@ -30,6 +30,8 @@ public:
     // The first running action with the tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
+    // Every action the manager holds, paused ones included.
+    std::size_t actionCount() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

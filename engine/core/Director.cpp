@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -18,6 +19,23 @@ struct Director::ActiveTouch {
 
 namespace {
 RuntimeSlot<Director> g_director("Director", RuntimeRank::kCore + 10);
+
+// The director's services, counted while it is there.
+template <class Read>
+long long readDirector(Read read) {
+    Director* director = g_director.find();
+    return director ? static_cast<long long>(read(*director)) : 0LL;
+}
+LiveCounter g_actions("actions", RuntimeRank::kCore + 2,
+                      [] { return readDirector([](Director& d) { return d.getActionManager().actionCount(); }); });
+LiveCounter g_timers("timers", RuntimeRank::kCore + 3,
+                     [] { return readDirector([](Director& d) { return d.getScheduler().timerCount(); }); });
+LiveCounter g_updates("updates", RuntimeRank::kCore + 4,
+                      [] { return readDirector([](Director& d) { return d.getScheduler().updateCount(); }); });
+LiveCounter g_touchHandlers("touch handlers", RuntimeRank::kCore + 7,
+                            [] { return readDirector([](Director& d) { return d.getTouchDispatcher().handlerCount(); }); });
+LiveCounter g_keyHandlers("key handlers", RuntimeRank::kCore + 8,
+                          [] { return readDirector([](Director& d) { return d.getKeyDispatcher().handlerCount(); }); });
 }  // namespace
 
 // Above every service: the scenes end while all that their nodes reach is there.

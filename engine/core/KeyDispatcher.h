@@ -2,6 +2,7 @@
 // enabling. Changes during a delivery take effect for the next press.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {
@@ -21,6 +22,7 @@ public:
     void removeHandler(KeyHandler* handler);
     bool isRegistered(const KeyHandler* handler) const;
     void dispatch(Key key);
+    std::size_t handlerCount() const { return _handlers.size(); }
 
 private:
     std::vector<KeyHandler*> _handlers;

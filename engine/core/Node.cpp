@@ -6,6 +6,7 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/ActionManager.h"
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -21,7 +22,12 @@ bool drawsBefore(const Node* a, const Node* b) {
 }
 }  // namespace
 
-Node::Node() = default;
+namespace {
+InstanceCount g_nodes;
+LiveCounter g_nodeCounter("nodes", RuntimeRank::kCore + 1, [] { return g_nodes.value(); });
+}  // namespace
+
+Node::Node() { g_nodes.add(); }
 
 Node* Node::create() {
     auto* n = new Node();
@@ -36,6 +42,7 @@ Node* Node::create() {
 bool Node::init() { return true; }
 
 Node::~Node() {
+    g_nodes.remove();
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/LiveCounts.h"
+
 namespace eng {
 
 namespace {
 // Below the director: nodes the director lets go of may still remove their observers.
 RuntimeSlot<NotificationCenter> g_center("NotificationCenter", RuntimeRank::kCore);
+LiveCounter g_observers("observers", RuntimeRank::kCore + 6, [] {
+    NotificationCenter* center = g_center.find();
+    return center ? static_cast<long long>(center->observerCount()) : 0LL;
+});
 }  // namespace
 
 NotificationCenter& NotificationCenter::instance() { return g_center.get(); }
@@ -53,6 +59,11 @@ std::size_t NotificationCenter::observerCount(const std::string& name) const {
     return static_cast<std::size_t>(std::count_if(_observers.begin(), _observers.end(), [&](const auto& o) {
         return o->live() && o->name == name;
     }));
+}
+
+std::size_t NotificationCenter::observerCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_observers.begin(), _observers.end(), [](const auto& o) { return o->live(); }));
 }
 
 void NotificationCenter::sweep() {

@@ -30,6 +30,8 @@ public:
     void removeAllObservers(Ref* target);
     void postNotification(const std::string& name, Ref* object = nullptr);
     std::size_t observerCount(const std::string& name) const;
+    // Every live observer, of any name.
+    std::size_t observerCount() const;
 
 private:
     template <class>

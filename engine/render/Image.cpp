@@ -1,10 +1,13 @@
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/ImageDecoders.h"
 #include "engine/render/StbImage.h"
@@ -29,6 +32,20 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 }  // namespace
+
+namespace {
+std::atomic<long long> g_imageBytes{0};
+LiveCounter g_imageBytesCounter("image kB", RuntimeRank::kRender + 5,
+                                [] { return g_imageBytes.load(std::memory_order_relaxed) / 1024; });
+}  // namespace
+
+Image::~Image() { g_imageBytes.fetch_sub(static_cast<long long>(_countedBytes), std::memory_order_relaxed); }
+
+void Image::countPixels() {
+    g_imageBytes.fetch_add(static_cast<long long>(_pixels.size()) - static_cast<long long>(_countedBytes),
+                           std::memory_order_relaxed);
+    _countedBytes = _pixels.size();
+}
 
 Image* Image::decodeData(const uint8_t* bytes, size_t size, const std::string& nameForLog) {
     Image* image = new Image();
@@ -72,6 +89,7 @@ Image* Image::createWithPixels(int width, int height, const uint8_t* rgba, bool 
     image->_premultiplied = premultiplied;
     image->_pixels.assign(size_t(width) * size_t(height) * 4, 0);
     if (rgba) std::memcpy(image->_pixels.data(), rgba, image->_pixels.size());
+    image->countPixels();
     return image;
 }
 
@@ -102,6 +120,7 @@ bool Image::initWithData(const uint8_t* bytes, size_t size, const std::string& n
     _hasAlpha = decoded.hasAlpha;
     _premultiplied = false;
     _pixels = std::move(decoded.rgba);
+    countPixels();
     return true;
 }
 

@@ -62,8 +62,11 @@ public:
     bool saveToFile(const std::string& fullPath) const;
 
     bool init() { return true; }
+    ~Image() override;
 
 private:
+    // Keeps the live image bytes count in step with the pixels.
+    void countPixels();
     bool initWithData(const uint8_t* bytes, size_t size, const std::string& nameForLog);
 
     int _width = 0;
@@ -71,6 +74,7 @@ private:
     bool _hasAlpha = true;
     bool _premultiplied = false;
     std::vector<uint8_t> _pixels;
+    std::size_t _countedBytes = 0;
 };
 
 }  // namespace eng

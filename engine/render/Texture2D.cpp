@@ -5,11 +5,38 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
+
+namespace {
+InstanceCount g_textures;
+// Pixel bytes of the live textures (RGBA, one level), in bytes.
+std::atomic<long long> g_textureBytes{0};
+LiveCounter g_textureCounter("textures", RuntimeRank::kRender + 1, [] { return g_textures.value(); });
+LiveCounter g_textureBytesCounter("texture kB", RuntimeRank::kRender + 3,
+                                  [] { return g_textureBytes.load(std::memory_order_relaxed) / 1024; });
+// Pixels kept in memory until their texture's first use on the GL thread.
+std::atomic<long long> g_pendingBytes{0};
+LiveCounter g_pendingCounter("pending texture kB", RuntimeRank::kRender + 4,
+                             [] { return g_pendingBytes.load(std::memory_order_relaxed) / 1024; });
+long long pendingSize(const std::unique_ptr<std::vector<uint8_t>>& pixels) {
+    return pixels ? static_cast<long long>(pixels->size()) : 0LL;
+}
+}  // namespace
+
+Texture2D::Texture2D() { g_textures.add(); }
+
+void Texture2D::setPixelSize(int width, int height) {
+    g_textureBytes.fetch_add((static_cast<long long>(width) * height - static_cast<long long>(_width) * _height) * 4,
+                             std::memory_order_relaxed);
+    _width = width;
+    _height = height;
+}
 
 Texture2D* Texture2D::newWithImage(Image* image) {
     if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
@@ -33,19 +60,25 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
         return nullptr;
     }
     Texture2D* texture = createAutoreleased<Texture2D>();
-    texture->_width = width;
-    texture->_height = height;
+    texture->setPixelSize(width, height);
     texture->_premultiplied = true;
     texture->_rowsBottomUp = true;
     texture->_pendingPixels = std::make_unique<std::vector<uint8_t>>(size_t(width) * size_t(height) * 4, 0);
+    g_pendingBytes.fetch_add(pendingSize(texture->_pendingPixels), std::memory_order_relaxed);
     texture->upload();
     return texture;
 }
 
 bool Texture2D::initWithImage(Image* image) {
-    _width = image->width();
-    _height = image->height();
+    setPixelSize(image->width(), image->height());
+    _premultiplied = true;
+    if (image->isPremultiplied() && RenderDevice::isGLThread()) {
+        // Straight from the image: no copy of the pixels, however briefly.
+        uploadPixels(image->data());
+        return true;
+    }
     _pendingPixels = std::make_unique<std::vector<uint8_t>>(image->data(), image->data() + image->dataSize());
+    g_pendingBytes.fetch_add(pendingSize(_pendingPixels), std::memory_order_relaxed);
     if (!image->isPremultiplied()) {
         // Premultiply once here so linear filtering never bleeds dark fringes.
         auto& px = *_pendingPixels;
@@ -61,6 +94,9 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 Texture2D::~Texture2D() {
+    g_textures.remove();
+    setPixelSize(0, 0);
+    g_pendingBytes.fetch_sub(pendingSize(_pendingPixels), std::memory_order_relaxed);
     if (_name && RenderDevice::isGLThread()) {
         RenderDevice::forgetTexture(_name);
         glDeleteTextures(1, &_name);
@@ -69,6 +105,12 @@ Texture2D::~Texture2D() {
 
 void Texture2D::upload() {
     if (!_pendingPixels || !RenderDevice::isGLThread()) return;
+    uploadPixels(_pendingPixels->data());
+    g_pendingBytes.fetch_sub(pendingSize(_pendingPixels), std::memory_order_relaxed);
+    _pendingPixels.reset();
+}
+
+void Texture2D::uploadPixels(const uint8_t* pixels) {
     glGenTextures(1, &_name);
     RenderDevice::invalidateTextureBinding();
     glBindTexture(GL_TEXTURE_2D, _name);
@@ -80,8 +122,7 @@ void Texture2D::upload() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Images are top row first; GL's first row is the bottom one. Uploading
     // as is and sampling with v = 0 at the top keeps the pixels untouched.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pendingPixels->data());
-    _pendingPixels.reset();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 unsigned Texture2D::uploadedName() {

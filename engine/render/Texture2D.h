@@ -40,7 +40,7 @@ public:
     // An empty RGBA texture for a render target; main thread with a live context.
     static Texture2D* createEmpty(int width, int height);
 
-    Texture2D() = default;
+    Texture2D();
     bool init() { return true; }
     ~Texture2D() override;
 
@@ -80,7 +80,11 @@ public:
 private:
     bool initWithImage(Image* image);
     void upload();
+    // Makes the GL texture of the pixel size from RGBA pixels; GL thread.
+    void uploadPixels(const uint8_t* pixels);
     unsigned uploadedName();
+    // Sets the pixel size and keeps the live texture bytes count.
+    void setPixelSize(int width, int height);
 
     unsigned _name = 0;
     int _width = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/base/LiveCounts.h"
+
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -17,6 +19,10 @@ constexpr const char* kTag = "textures";
 
 namespace {
 RuntimeSlot<TextureCache> g_textures("TextureCache", RuntimeRank::kRender);
+LiveCounter g_cachedTextures("cached textures", RuntimeRank::kRender + 2, [] {
+    TextureCache* cache = g_textures.find();
+    return cache ? static_cast<long long>(cache->textureCount()) : 0LL;
+});
 }  // namespace
 
 TextureCache& TextureCache::instance() { return g_textures.get(); }
@@ -105,6 +111,9 @@ Texture2D* TextureCache::lookUpOrLoad(const std::string& path, bool retainForCal
     std::string file = resolveVariant(path, &scale);
     Image* image = Image::decodeFile(file);
     if (!image) return nullptr;
+    // Premultiplied here, in the image only this load holds, so that the
+    // texture uploads straight from it without a copy of its own.
+    image->premultiply();
     Texture2D* texture = Texture2D::newWithImage(image);
     image->release();
     if (!texture) return nullptr;
@@ -172,6 +181,8 @@ void TextureCache::workerLoop() {
         std::string file = request->file;
         lock.unlock();
         Image* image = file.empty() ? nullptr : Image::decodeFile(file);
+        // On the worker, so the main thread uploads straight from the image.
+        if (image) image->premultiply();
         lock.lock();
         request->image = image;
         request->done = true;
@@ -299,6 +310,22 @@ void TextureCache::removeAllTextures() {
     releaseDeferred();
     std::lock_guard<std::mutex> lock(_mutex);
     _textures.clear();
+}
+
+std::vector<std::string> TextureCache::describeTextures() const {
+    std::vector<std::pair<long long, std::string>> sized;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (const auto& [key, texture] : _textures) {
+            const long long pixels = static_cast<long long>(texture->pixelsWide()) * texture->pixelsHigh();
+            sized.emplace_back(pixels, key + " " + std::to_string(texture->pixelsWide()) + "x" +
+                                           std::to_string(texture->pixelsHigh()));
+        }
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> lines;
+    for (auto& entry : sized) lines.push_back(std::move(entry.second));
+    return lines;
 }
 
 size_t TextureCache::textureCount() const {

@@ -115,6 +115,8 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t textureCount() const;
+    // "key WxH" of every cached texture, largest first: what the memory goes to.
+    std::vector<std::string> describeTextures() const;
 
 private:
     struct Request {

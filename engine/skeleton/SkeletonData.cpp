@@ -1,6 +1,17 @@
 #include "engine/skeleton/SkeletonData.h"
 
+#include "engine/base/LiveCounts.h"
+#include "engine/base/Runtime.h"
+
 namespace eng {
+
+namespace {
+InstanceCount g_skeletons;
+LiveCounter g_skeletonCounter("skeleton data", RuntimeRank::kSkeleton + 1, [] { return g_skeletons.value(); });
+}  // namespace
+
+SkeletonData::SkeletonData() { g_skeletons.add(); }
+SkeletonData::~SkeletonData() { g_skeletons.remove(); }
 
 int SkeletonData::findBoneIndex(std::string_view name) const {
     for (const BoneData& b : bones)

@@ -51,7 +51,8 @@ struct EventData {
 
 class SkeletonData {
 public:
-    SkeletonData() = default;
+    SkeletonData();
+    ~SkeletonData();
     SkeletonData(const SkeletonData&) = delete;
     SkeletonData& operator=(const SkeletonData&) = delete;
 

@@ -1,5 +1,6 @@
 #include "framework/skeleton/QXSkeletonDataCache.h"
 
+#include "engine/base/LiveCounts.h"
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
 #include "engine/skeleton/SkeletonJson.h"
@@ -10,6 +11,10 @@ namespace {
 constexpr const char* kTag = "QXSkeletonDataCache";
 // Above the slot-texture registry its atlases' page hooks read.
 eng::RuntimeSlot<QXSkeletonDataCache> g_cache("QXSkeletonDataCache", eng::RuntimeRank::kFramework + 10);
+eng::LiveCounter g_cachedSkeletons("cached skeletons", eng::RuntimeRank::kFramework + 1, [] {
+    QXSkeletonDataCache* cache = g_cache.find();
+    return cache ? static_cast<long long>(cache->size()) : 0LL;
+});
 }  // namespace
 
 QXSkeletonDataCache* QXSkeletonDataCache::getInstance() { return &g_cache.get(); }

@@ -463,6 +463,9 @@ void PBase::onSkeletonCompleted(QXSkeletonAnimation*, int) {
         playProgressTimer(clockTime, 0.0f);
         schedule(&PBase::changeClockTimeLabel, 1.0f);
     }
+    // The menu was forced open during the countdown (a trip to the
+    // background): play has begun but waits, paused, until the menu closes.
+    if (popupMenu && popupMenu->isOpened()) pauseGame(true, true);
 }
 
 // ---- the clock --------------------------------------------------------------------------

@@ -130,19 +130,13 @@ Ground::~Ground() = default;
 bool Ground::init() {
     if (!QXLayer::init()) return false;
     QXUtils::randomSeed(static_cast<long>(QXUtils::millisecond()));
-    {
-        // The map and its skeletons are shown up to 1.7 times their size: their
-        // pictures come in the variant that stays sharp at the largest zoom
-        // (textures keep the scale they were loaded at).
-        eng::TextureCache& textures = eng::TextureCache::instance();
-        const float viewScale = eng::Director::instance().getView().getScaleX();
-        const float before = textures.contentScale();
-        const float followed = eng::TextureCache::variantScaleForViewScale(viewScale);
-        textures.setContentScale(eng::TextureCache::variantScaleForViewScale(viewScale * kMaxMapScale));
-        initSceneJson();
-        initSkeleton();
-        textures.setContentScale(before == followed ? 0.0f : before);
-    }
+    // The map and its skeletons load the variant the view asks for, like every
+    // other picture, although they are shown up to 1.7 times their size: the
+    // @2x map (5600 x 3200 points, its tiles and the two stall atlases) is
+    // four times the memory, some 110 MB of textures instead of 27, more than
+    // the whole game's budget.
+    initSceneJson();
+    initSkeleton();
     coinDisplay = Gold::create();
     if (coinDisplay) addChild(coinDisplay, kCoinDisplayZ);
     initPopupMenu();
@@ -290,6 +284,10 @@ void Ground::onEnterTransitionDidFinish() {
                 setMapEnabled(true);
                 if (coinDisplay) coinDisplay->playAddGoldAni(map);
                 if (curtain) curtain->removeAllChildren();
+                // The loading layout lent the curtain its picture; the rest of it
+                // (five more pictures) has no use once the curtain is open.
+                if (loadingLayout) loadingLayout->removeFromParent();
+                loadingLayout = nullptr;
             }),
         }));
     }

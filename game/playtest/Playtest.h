@@ -73,8 +73,8 @@ struct RunResult {
 // bot that wants it, before play while the game is not paused) and none of
 // its touches is waiting, and answers the point to tap (design points of the
 // window) once the reaction time has passed, off by the aim error (or, for
-// a timed touch, early or late by it: Bot.h). The
-// harness's runs and the script runner's bot-play use it.
+// a timed touch, early or late by it: Bot.h). The harness's runs use it; so
+// can anything else that steps a frame itself.
 class BotDriver {
 public:
     BotDriver(Skill skill, uint64_t seed);

@@ -5,8 +5,11 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/io/UserDefaults.h"
+#include "engine/render/TextureCache.h"
 #include "platform/gl/EglHeadlessContext.h"
+#include "platform/runner/Monkey.h"
 #include "platform/runner/ScriptRunner.h"
 
 #include <unistd.h>
@@ -31,7 +34,35 @@ bool prepareOutFolder(const std::string& dir) {
     std::filesystem::create_directories(dir, error);
     return std::filesystem::is_directory(dir, error) && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
+// The visible nodes of the subtree that are registered for touches, with
+// their boxes in world (design) points; a hidden node hides its subtree.
+void collectTouchTargets(eng::Node* node, const eng::TouchDispatcher& dispatcher, std::vector<TouchTarget>& out) {
+    if (!node->isVisible()) return;
+    auto* one = dynamic_cast<eng::TouchHandler*>(node);
+    auto* multi = dynamic_cast<eng::MultiTouchHandler*>(node);
+    const bool takesOne = one && dispatcher.isRegistered(one);
+    const bool takesAll = multi && dispatcher.isRegistered(multi);
+    if (takesOne || takesAll) {
+        const eng::Size size = node->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f) {
+            out.push_back({node->getNodeToWorldTransform().apply(eng::Rect{{0.0f, 0.0f}, size}), !takesOne});
+        }
+    }
+    for (eng::Node* child : node->getChildren()) collectTouchTargets(child, dispatcher, out);
+}
+
 }  // namespace
+
+eng::Rect HeadlessTarget::visibleArea() const { return eng::Director::instance().getView().getVisibleRect(); }
+
+std::vector<TouchTarget> HeadlessTarget::touchTargets() {
+    std::vector<TouchTarget> targets;
+    eng::Director& director = eng::Director::instance();
+    if (eng::Scene* scene = director.getRunningScene()) {
+        collectTouchTargets(scene, director.getTouchDispatcher(), targets);
+    }
+    return targets;
+}
 
 HeadlessTarget::HeadlessTarget(EngineSession& session, eng::ManualClock& clock, const ShellSetup& setup)
     : _session(session), _clock(clock), _setup(setup) {}
@@ -149,7 +180,9 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
             CommandTable table;
             addStandardCommands(table);
             if (setup.addCommands) setup.addCommands(table);
-            ScriptRunner runner(target, table, {options.script, options.outDir});
+            // A script's includes are found beside it.
+            std::string includeDir = std::filesystem::path(options.script).parent_path().string();
+            ScriptRunner runner(target, table, {options.script, options.outDir, includeDir.empty() ? "." : includeDir});
             if (!runner.load(scriptText)) {
                 std::fprintf(stderr, "tumblepaw: the script has %zu problem(s); nothing was run\n",
                              runner.problems().size());
@@ -159,7 +192,32 @@ int runHeadless(const ProgramOptions& options, const ShellSetup& setup) {
                 exitCode = 1;
             }
         }
-        long long frames = options.frames >= 0 ? options.frames : (options.script.empty() ? 60 : 0);
+        if (options.monkeySeconds >= 0.0) {
+            MonkeyOptions monkeyOptions;
+            monkeyOptions.seconds = options.monkeySeconds;
+            monkeyOptions.seed = options.seed;
+            MonkeyReport report = Monkey(target, monkeyOptions).run();
+            std::fputs(formatMonkeyReport(report).c_str(), stdout);
+            if (std::getenv("TP_MONKEY_TEXTURES")) {
+                for (const std::string& t : eng::TextureCache::instance().describeTextures()) std::printf("  %s\n", t.c_str());
+            }
+            std::fflush(stdout);
+            const std::vector<std::string> grown = report.growth();
+            if (!grown.empty()) {
+                std::string list;
+                for (const std::string& g : grown) list += (list.empty() ? "" : ", ") + g;
+                std::fprintf(stderr, "tumblepaw: live objects grew from the first to the last hub return: %s\n",
+                             list.c_str());
+                exitCode = 1;
+            }
+            if (report.errorLines > 0) {
+                std::fprintf(stderr, "tumblepaw: %d error line(s) in the log during the monkey run\n",
+                             report.errorLines);
+                exitCode = 1;
+            }
+        }
+        long long frames = options.frames >= 0 ? options.frames
+                                                : (options.script.empty() && options.monkeySeconds < 0.0 ? 60 : 0);
         for (long long i = 0; i < frames && !target.ended() && exitCode != 2; ++i) target.stepFrame();
 
         if (!options.screenshot.empty() && !session.saveScreenshot(options.screenshot, error)) {

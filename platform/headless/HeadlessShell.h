@@ -39,6 +39,8 @@ public:
     HostJournal* hostJournal() override { return _setup.hostJournal; }
 
     bool hasEnded() const override { return ended(); }
+    eng::Rect visibleArea() const override;
+    std::vector<TouchTarget> touchTargets() override;
 
     long long framesRun() const { return _frames; }
     // The application asked to end the main loop; later frames do nothing.

@@ -42,6 +42,12 @@ public:
     virtual std::optional<NodeProbe> findNode(std::string_view key) = 0;
 };
 
+// A node of the running scene that takes touches, as the monkey sees it.
+struct TouchTarget {
+    eng::Rect box;            // its bounding box in design points
+    bool multiTouch = false;  // it takes all touches (maps, pinch layers) rather than one
+};
+
 struct HostRequest {
     int code = 0;
     std::string argument;
@@ -74,6 +80,10 @@ public:
     virtual std::vector<std::string> runningSceneNames() = 0;
     // The application ended the main loop (a quit); the rest of a script is moot.
     virtual bool hasEnded() const { return false; }
+    // The visible part of the design area, in design points.
+    virtual eng::Rect visibleArea() const { return {{0.0f, 0.0f}, {1024.0f, 768.0f}}; }
+    // The visible nodes of the running scene registered for touches, in tree order.
+    virtual std::vector<TouchTarget> touchTargets() { return {}; }
 
     virtual eng::RecordingAudioBackend* recordedAudio() { return nullptr; }
     virtual eng::UserDefaults* userDefaults() { return nullptr; }

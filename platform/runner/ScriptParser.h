@@ -18,6 +18,7 @@ namespace platform {
 
 struct ScriptLine {
     int number = 0;                 // 1-based line in the file
+    std::string file;               // the included file it came from; empty: the script itself
     std::string command;            // first token
     std::vector<std::string> args;  // remaining tokens, comment stripped
     std::string rest;               // the text after the command, trimmed, comment stripped

@@ -9,6 +9,13 @@
 // remaining lines are skipped with a note. With an out folder, run.log there receives every
 // command and its result as it happens.
 //
+// "include FILE" (a line of its own) puts the lines of another script in its
+// place when the script is loaded, FILE taken relative to the include folder
+// (the shell's is the folder of the script file); included files may include
+// others, up to kMaxIncludeDepth deep. Their lines are named "FILE:LINE" in
+// problems, failures and run.log. A long script keeps its optional parts in
+// files of their own, switched on and off by one line each.
+//
 //     CommandTable table;
 //     addStandardCommands(table);
 //     ScriptRunner runner(target, table, {.scriptName = "smoke.txt", .outDir = "out"});
@@ -29,10 +36,13 @@ namespace platform {
 struct ScriptRunnerOptions {
     std::string scriptName = "script";  // shown in front of line numbers
     std::string outDir;                  // shots and run.log; empty: neither
+    std::string includeDir;              // where "include FILE" looks; empty: includes are refused
 };
 
 class ScriptRunner {
 public:
+    static constexpr int kMaxIncludeDepth = 8;
+
     ScriptRunner(RunnerTarget& target, const CommandTable& table, ScriptRunnerOptions options = {});
 
     // False when the script has problems (each one logged and kept).
@@ -45,6 +55,11 @@ public:
 
 private:
     void journal(const std::string& text);
+    void problem(const std::string& file, int line, const std::string& message);
+    // Appends the lines of `source` (named `file`, "" for the script itself) to
+    // the script, with its includes expanded.
+    void expand(std::string_view source, const std::string& file, int depth);
+    std::string where(const ScriptLine& line) const;
 
     RunnerTarget& _target;
     const CommandTable& _table;

@@ -32,6 +32,10 @@ const char* programUsage() {
            "    --out DIR           screenshots and run.log go here\n"
            "    --frames N          frames to run after the script (default 60 without one)\n"
            "    --size WxH          surface size (default 1024x768)\n"
+           "    --monkey SECONDS    play at random for SECONDS of virtual time (taps, drags,\n"
+           "                        pinches, back, menu, background), following --seed, then\n"
+           "                        print the scenes, frames, peak memory and live objects;\n"
+           "                        fails when the live objects at the hub grew\n"
            "  common:\n"
            "    --demo [PAGE]       open the samples catalogue, at PAGE (a name or a number)\n"
            "    --seed N            seed of the random source (default 1)\n"
@@ -123,6 +127,14 @@ bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
                 return false;
             }
             options.frames = n;
+        } else if (arg == "--monkey") {
+            if (!next(v)) return false;
+            double seconds = 0.0;
+            if (!parseNumber(v, seconds) || !(seconds >= 0.0) || seconds > kMaxMonkeySeconds) {
+                error = "--monkey must be a number of seconds from 0 to 86400, not '" + std::string(v) + "'";
+                return false;
+            }
+            options.monkeySeconds = seconds;
         } else if (arg == "--seed") {
             if (!next(v)) return false;
             long long n = 0;
@@ -138,6 +150,14 @@ bool parseProgramOptions(int argc, const char* const* argv, ProgramOptions& opti
     }
     if (!options.headless && (!options.script.empty() || !options.outDir.empty())) {
         error = std::string(options.script.empty() ? "--out" : "--script") + " needs --headless";
+        return false;
+    }
+    if (options.monkeySeconds >= 0.0 && !options.headless) {
+        error = "--monkey needs --headless";
+        return false;
+    }
+    if (options.monkeySeconds >= 0.0 && !options.script.empty()) {
+        error = "--monkey and --script do not go together";
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 //
 //   tumblepaw [--size WxH] [--frames N] [common]
 //   tumblepaw --headless [--script FILE] [--out DIR] [--frames N] [--size WxH] [common]
+//   tumblepaw --headless --monkey SECONDS [--seed N] [--size WxH] [common]
 //   common: --demo [PAGE]  --seed N  --screenshot FILE  --assets DIR  --writable DIR  --help
 //
 // Parsing is pure (no files are looked at); the shells check that folders
@@ -28,6 +29,7 @@ struct ProgramOptions {
     std::string screenshot; // PNG of the last frame, written before exit
     bool demo = false;      // open the samples catalogue instead of the game
     std::string demoPage;   // its first page (a name or a number); empty: the first
+    double monkeySeconds = -1.0;  // >= 0: a monkey run of that many virtual seconds (platform/runner/Monkey.h)
 };
 
 // False with a one-line reason in `error` for a bad command line.
@@ -38,5 +40,7 @@ const char* programUsage();
 // Largest --size side and --frames count accepted.
 constexpr int kMaxFrameSide = 8192;
 constexpr long long kMaxFrames = 10'000'000;
+// Longest monkey run accepted, in virtual seconds (a day).
+constexpr double kMaxMonkeySeconds = 86400.0;
 
 }  // namespace platform

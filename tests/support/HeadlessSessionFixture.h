@@ -59,9 +59,10 @@ protected:
     }
 
     // Runs a script; answers the number of failed lines (-1 when it does not
-    // parse) and keeps the failures.
+    // parse) and keeps the failures. Its includes come from tests/fixtures/scripts.
     int play(const std::string& script, const std::string& name = "test.script") {
-        platform::ScriptRunner runner(*target, table, {name, (dir / "out").string()});
+        platform::ScriptRunner runner(*target, table,
+                                      {name, (dir / "out").string(), std::string(TP_FIXTURES_DIR) + "/scripts"});
         if (!runner.load(script)) return -1;
         const int failed = runner.run();
         failures = runner.failures();

@@ -1,5 +1,7 @@
 #include "engine/render/nodes/SpriteFrameCache.h"
 
+#include "engine/base/LiveCounts.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -39,6 +41,10 @@ bool parseBraceNumbers(const std::string& text, float* out, int count) {
 namespace {
 // Frames retain their sheets' textures: the frames go before the texture cache.
 RuntimeSlot<SpriteFrameCache> g_frames("SpriteFrameCache", RuntimeRank::kRender + 10);
+LiveCounter g_frameCounter("sprite frames", RuntimeRank::kRender + 4, [] {
+    SpriteFrameCache* cache = g_frames.find();
+    return cache ? static_cast<long long>(cache->frameCount()) : 0LL;
+});
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() { return g_frames.get(); }

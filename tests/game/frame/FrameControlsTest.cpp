@@ -183,6 +183,30 @@ TEST_F(FrameControlsTest, BackFromTheBackgroundPausedWithTheMenuOpenClosingItRes
     EXPECT_EQ(g->getRemainTime(), left - 2) << "the clock runs again";
 }
 
+TEST_F(FrameControlsTest, BackFromTheBackgroundDuringTheCountdownPlayStaysPausedUntilTheMenuCloses) {
+    visit(GAME_MOLE_ATTACK, 1, 15);
+    PBase::setFirstPlay(GAME_MOLE_ATTACK, false);
+    config()->setJumpType(JUMP_REPLAY_OR_NEXT);
+    director().replaceScene(ClockGame::scene(30));
+    frames(1);
+    auto* g = dynamic_cast<ClockGame*>(findFrame(director().getRunningScene()));
+    ASSERT_NE(g, nullptr);
+    seconds(1.0);
+    ASSERT_FALSE(g->isPlaying()) << "still counting down";
+    eng::NotificationCenter::instance().postNotification(PBase::kPauseNotification);
+    seconds(5.0);  // the countdown ends under the open menu
+    EXPECT_TRUE(g->isPlaying());
+    EXPECT_TRUE(g->getPopupMenu()->isOpened());
+    EXPECT_TRUE(g->isGamePaused()) << "play does not start under the open menu";
+    EXPECT_TRUE(g->getPauseLayer()->getChildByTag(PBase::kPausedPictureTag)->isVisible());
+    EXPECT_EQ(g->getRemainTime(), 30) << "the clock has not started";
+
+    tapNode(menuItem(g, PBase::kTagMenu));
+    seconds(2.2);
+    EXPECT_FALSE(g->isGamePaused());
+    EXPECT_EQ(g->getRemainTime(), 28) << "closing the menu starts play and the clock";
+}
+
 TEST_F(FrameControlsTest, HomeWhileTheBackPromptShowsDoesNothing) {
     ClockGame* g = playClock(30);
     ASSERT_NE(g, nullptr);

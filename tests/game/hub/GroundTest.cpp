@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/base/LiveCounts.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/io/UserDefaults.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/text/Label.h"
 #include "framework/QXSprite.h"
@@ -221,6 +224,24 @@ TEST_F(GroundTest, AFacilityWhoseGameIsNotBuiltShowsComingSoonAndChargesNothing)
     EXPECT_EQ(Gold::getTotalGold(), 150);
     EXPECT_EQ(loadings, 0);
     EXPECT_TRUE(hub->getMap()->isEnabled());
+}
+
+// The curtain that opens on the way back from a game borrows its picture from
+// the loading layout; once open, the hub holds what a first entry holds.
+TEST_F(GroundTest, BackFromAGameTheOpenCurtainLeavesNothingOfTheLoadingLayoutBehind) {
+    setGold(150);
+    auto settledCounts = [this] {
+        seconds(3.0f);
+        eng::TextureCache::instance().removeUnusedTextures();
+        frames(1);
+        return eng::LiveCounts::snapshot();
+    };
+    enterHub();
+    const eng::LiveCounts first = settledCounts();
+    config->setJumpType(JUMP_GAME_TO_HUB);
+    config->setGameType(GAME_MOLE_ATTACK);
+    enterHub();
+    EXPECT_EQ(eng::LiveCounts::differences(first, settledCounts()), std::vector<std::string>{});
 }
 
 TEST_F(GroundTest, BackFromAGameTheRewardOfTwentyFliesInAsFourCoinsAndSevenSteps) {

@@ -320,4 +320,50 @@ TEST_F(ScriptRunnerTest, LaterLayersAddCommandsToTheTable) {
     EXPECT_NE(runner->failures()[0].find("expect-gold 10: expected 10, saw 150"), std::string::npos);
 }
 
+TEST_F(ScriptRunnerTest, IncludesPutAnotherFilesLinesInPlace) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tp_runner_include_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "parts");
+    std::ofstream(dir / "part.script") << "# a part\nback\ninclude parts/inner.script\n";
+    std::ofstream(dir / "parts" / "inner.script") << "menu\nexpect-scene Hub\n";
+    std::ofstream(dir / "broken.script") << "\ntap 1\n";
+    std::ofstream(dir / "self.script") << "include self.script\n";
+    auto playIn = [&](const std::string& source, std::string includeDir) {
+        target.events.clear();
+        runner = std::make_unique<ScriptRunner>(
+            target, table, ScriptRunnerOptions{"test.script", (dir / "out").string(), std::move(includeDir)});
+        return runner->load(source) ? runner->run() : -1;
+    };
+
+    EXPECT_EQ(playIn("frames 1\ninclude part.script\nfrozen\n", dir.string()), -1);
+    EXPECT_EQ(runner->problems().size(), 1u) << "the main script's own typo, on its own line number";
+    EXPECT_NE(runner->problems()[0].find("test.script:3: unknown command"), std::string::npos);
+
+    EXPECT_EQ(playIn("frames 1\ninclude part.script\nback\n", dir.string()), 1);
+    EXPECT_EQ(eventsWithoutFrames(), (std::vector<std::string>{"back", "menu", "back"}));
+    ASSERT_EQ(runner->failures().size(), 1u);
+    EXPECT_NE(runner->failures()[0].find("parts/inner.script:2: expect-scene Hub"), std::string::npos)
+        << runner->failures()[0];
+    runner.reset();
+    std::stringstream journal;
+    journal << std::ifstream(dir / "out" / "run.log").rdbuf();
+    EXPECT_NE(journal.str().find("part.script:2 back -> ok"), std::string::npos) << journal.str();
+    EXPECT_NE(journal.str().find("\n3 back -> ok"), std::string::npos) << journal.str();
+
+    struct Case { std::string script, includeDir, message; };
+    for (const Case& c : {Case{"include broken.script", dir.string(), "broken.script:2: tap: wrong number"},
+                          Case{"include missing.script", dir.string(), "test.script:2: include: cannot read"},
+                          Case{"include parts", dir.string(), "include: cannot read"},
+                          Case{"include a b", dir.string(), "usage: include FILE"},
+                          Case{"include part.script", "", "no folder to include from"},
+                          Case{"include self.script", dir.string(), "self.script:1: include: more than 8 files deep"}}) {
+        EXPECT_EQ(playIn("wait 1\n" + c.script, c.includeDir), -1) << c.script;
+        ASSERT_EQ(runner->problems().size(), 1u) << c.script;
+        EXPECT_NE(runner->problems()[0].find(c.message), std::string::npos) << runner->problems()[0];
+        EXPECT_TRUE(target.events.empty()) << "nothing runs: " << c.script;
+    }
+    runner.reset();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -45,8 +45,14 @@ TEST(ProgramOptions, ParsesTheCommandLine) {
         EXPECT_EQ(d.demoPage, page);
     }
 
+    ProgramOptions monkey;
+    ASSERT_TRUE(parse({"--headless", "--monkey", "3600", "--seed", "7"}, monkey, error)) << error;
+    EXPECT_EQ(monkey.monkeySeconds, 3600.0);
+    EXPECT_EQ(monkey.seed, 7u);
+
     ProgramOptions defaults;
     ASSERT_TRUE(parse({}, defaults, error));
+    EXPECT_LT(defaults.monkeySeconds, 0.0);
     EXPECT_FALSE(defaults.headless);
     EXPECT_EQ(defaults.frames, -1);
     EXPECT_EQ(defaults.width, 1024);
@@ -66,6 +72,11 @@ TEST(ProgramOptions, ParsesTheCommandLine) {
              {{"--headless=yes"}, "--headless takes no value"},
              {{"--script", "s.txt"}, "--script needs --headless"},
              {{"--demo="}, "--demo= needs a page"},
+             {{"--monkey", "60"}, "--monkey needs --headless"},
+             {{"--headless", "--monkey", "-1"}, "--monkey must be a number of seconds"},
+             {{"--headless", "--monkey", "90000"}, "--monkey must be a number of seconds"},
+             {{"--headless", "--monkey", "1m"}, "--monkey must be a number of seconds"},
+             {{"--headless", "--monkey", "60", "--script", "s"}, "--monkey and --script do not go together"},
          }) {
         ProgramOptions bad;
         std::string message;
