@@ -21,6 +21,7 @@
 #include "game/gold/Gold.h"
 #include "game/hub/Ground.h"
 #include "game/minigames/moleattack/MoleBot.h"
+#include "game/minigames/racing/RaceBot.h"
 #include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "layouts/QXLayerJsonEx.h"
@@ -69,6 +70,7 @@ std::string gameState(PBase& game) {
 // The games whose play-test bots bot-play can use (the tool's list).
 void registerBots() {
     MoleBot::registerGame();
+    RaceBot::registerGame();
     ShootingBot::registerGame();
 }
 
@@ -125,7 +127,8 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
         // Waits between two bot-plays pass on the bot's clock too.
         state.now = static_cast<double>(eng::engineClock().nowMillis() - state.startMillis) / 1000.0;
         if (state.frame.get() != frame) return platform::CommandResult::fail("the game's scene went away");
-        if (!frame->isPlaying() || frame->isGamePaused()) continue;
+        // A bot may have a choice to make before play (the race's racer).
+        if (frame->isGamePaused() || (!frame->isPlaying() && !state.bot->touchesBeforePlay())) continue;
         if (!state.pending) {
             state.pending = state.bot->nextTouch(*frame, state.now);
             if (state.pending) state.fireAt = std::max(state.now, state.pending->at) + reaction;

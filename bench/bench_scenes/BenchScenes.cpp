@@ -44,6 +44,8 @@
 #include "game/hub/Ground.h"
 #include "game/minigames/moleattack/MoleGarden.h"
 #include "game/minigames/moleattack/P004.h"
+#include "game/minigames/racing/P005.h"
+#include "game/minigames/racing/Player.h"
 #include "game/minigames/shooting/P001.h"
 #include "platform/gl/EglHeadlessContext.h"
 #include "platform/shell/EngineSession.h"
@@ -61,6 +63,8 @@ struct BenchScene {
     int settleFrames = kSettleFrames;
     // How busy the running scene is now (say the moles up); none: steady.
     std::function<int(eng::Scene*)> load;
+    // Run once after settling, before the measured frames (then 30 more frames).
+    std::function<void(eng::Scene*)> prepare;
 };
 
 template <typename T>
@@ -113,6 +117,19 @@ const std::vector<BenchScene> kScenes = {
      [] { return replayOf(GAME_SHOOTING, 5, [] { return P001::scene(); }); }, 200},
     {"moleAttack", "mole attack, level 5 (16 holes, six moles a wave), untouched, at the most moles up",
      [] { return replayOf(GAME_MOLE_ATTACK, 5, [] { return P004::scene(); }); }, kSettleFrames, molesUp},
+    // The horse chosen already (a replay: straight to the countdown); after
+    // the countdown and the opponents' start, the player's animal is set
+    // running, so that all five run while the batches of symbols slide by.
+    {"race", "the animal race at level 5, all five animals running, symbols on the bar",
+     [] {
+         ConfigManager::sharedConfigManager()->selectedParticipant = 5;
+         return replayOf(GAME_RACING, 5, [] { return P005::scene(); });
+     },
+     60 * 6, nullptr,
+     [](eng::Scene* scene) {
+         P005* race = findIn<P005>(scene);
+         if (Player* player = race ? race->getPlayerRacer() : nullptr) player->speed = 300.0f;
+     }},
 };
 
 // Counts what the frame's update drew off screen (render textures) before the
@@ -211,6 +228,10 @@ int main(int argc, char** argv) {
             director.mainLoop(kFrame);
         };
         for (int i = 0; i < scene->settleFrames; ++i) step();
+        if (scene->prepare) {
+            scene->prepare(director.getRunningScene());
+            for (int i = 0; i < 30; ++i) step();
+        }
         struct Sample {
             double ms = 0.0;
             int load = 0;

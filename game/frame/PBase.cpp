@@ -735,7 +735,11 @@ void PBase::showGameSuccessPropmt() {
         if (completeAllLevelPrompt) completeAllLevelPrompt->show(kVNModalDialogAnimationPop);
         QXUtils::playEffect("fire");
         setOffFireworks();
-        scheduleOnce([](float) { QXUtils::playEffect("win"); }, "winSound", kWinSoundDelay);
+        // On the pop-up, not on this layer: a game may have paused itself
+        // before ending the level (the race does).
+        if (completeAllLevelPrompt)
+            completeAllLevelPrompt->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(kWinSoundDelay), eng::CallFunc::create([] { QXUtils::playEffect("win"); })}));
         return;
     }
     if (successPrompt) return;
@@ -814,12 +818,12 @@ void PBase::onClickSuccess(eng::Node* node, void*) {
         if (successPrompt) successPrompt->close(false);
         if (acceptRewardDialog) return;
         initAcceptRewardPopPrompt();
+        // Run by the pop-up itself, which the game's pause leaves running.
         if (acceptRewardDialog)
-            scheduleOnce(
-                [this](float) {
-                    if (acceptRewardDialog) acceptRewardDialog->show(kVNModalDialogAnimationPop);
-                },
-                "acceptReward", kAcceptDelay);
+            acceptRewardDialog->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(kAcceptDelay), eng::CallFunc::create([this] {
+                     if (acceptRewardDialog) acceptRewardDialog->show(kVNModalDialogAnimationPop);
+                 })}));
     }
 }
 

@@ -110,15 +110,23 @@ void BotDriver::setBot(std::unique_ptr<Bot> bot) {
 }
 
 std::optional<eng::Vec2> BotDriver::step(PBase& frame, double now) {
-    if (!_bot || !frame.isPlaying() || frame.isGamePaused()) return std::nullopt;
+    if (!_bot || frame.isGamePaused()) return std::nullopt;
+    if (!frame.isPlaying() && !_bot->touchesBeforePlay()) return std::nullopt;
     if (!_pending) {
         _pending = _bot->nextTouch(frame, now);
         if (_pending) {
             const double mean = _skill.reactionMs;
             const double reaction = std::max(kMinReactionMs, mean + 0.2 * mean * _random->normal());
-            _fireAt = std::max(now, _pending->at) + reaction / 1000.0;
-            _pending->point.x += static_cast<float>(_skill.aimPoints * _random->normal());
-            _pending->point.y += static_cast<float>(_skill.aimPoints * _random->normal());
+            if (_pending->pointsPerSecond > 0.0) {
+                // Timed against the moving thing: from its moment, even when the
+                // previous touch kept the bot from being asked earlier.
+                _fireAt = std::max(now, _pending->at + reaction / 1000.0 +
+                                            _skill.aimPoints * _random->normal() / _pending->pointsPerSecond);
+            } else {
+                _fireAt = std::max(now, _pending->at) + reaction / 1000.0;
+                _pending->point.x += static_cast<float>(_skill.aimPoints * _random->normal());
+                _pending->point.y += static_cast<float>(_skill.aimPoints * _random->normal());
+            }
         }
     }
     if (!_pending || now < _fireAt) return std::nullopt;

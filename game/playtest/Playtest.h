@@ -9,7 +9,8 @@
 // pop-up) or the time limit passes (a loss). The bot's touches land after a
 // reaction time drawn from a normal distribution around the skill's mean
 // (standard deviation a fifth of it, never under 120 ms) and off the point by
-// a normal aim error of the skill's spread in each axis.
+// a normal aim error of the skill's spread in each axis (or, for a touch
+// timed against a moving thing, by that error over its speed in time).
 //
 // Deterministic: the same game, options and seed give the same runs (the
 // harness's own generator and the virtual clock both start from the seed;
@@ -68,10 +69,12 @@ struct RunResult {
     double seconds = 0.0;  // from the start of play to the level's end
 };
 
-// The human side of a bot: asks it every frame while play is on and none of
+// The human side of a bot: asks it every frame while play is on (or, for a
+// bot that wants it, before play while the game is not paused) and none of
 // its touches is waiting, and answers the point to tap (design points of the
-// window) once the reaction time has passed, off by the aim error. The
-// harness's runs use it; so can anything else that steps a frame itself.
+// window) once the reaction time has passed, off by the aim error (or, for
+// a timed touch, early or late by it: Bot.h). The harness's runs use it; so
+// can anything else that steps a frame itself.
 class BotDriver {
 public:
     BotDriver(Skill skill, uint64_t seed);

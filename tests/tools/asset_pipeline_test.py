@@ -287,6 +287,28 @@ class SharedSceneTest(unittest.TestCase):
         self.assertEqual(len(melodies), 9)
 
 
+class RaceTrackTest(unittest.TestCase):
+    """The race lays a copy of each track row just left of it, overlapping by 10 points, and
+    moves the pair along: the rows must be one width, wide enough for any screen, and repeat
+    every width - 10 points so the seam never shows."""
+
+    def test_track_rows_tile_without_a_seam(self):
+        widths = set()
+        for k in range(1, 5):
+            rel = "game/racing/track/track%03d.png" % k
+            with open(os.path.join(ROOT, "assets", rel), "rb") as f:
+                data = f.read()
+            w, h = png.size(data, rel)
+            widths.add(w)
+            self.assertGreaterEqual(w, 1400, rel)
+            px = png.decode_rgba(data, rel)
+            period = w - 10
+            for y in range(h):
+                row = px[y * w * 4:(y + 1) * w * 4]
+                self.assertEqual(row[:10 * 4], row[period * 4:w * 4], "%s: row %d differs across the seam" % (rel, y))
+        self.assertEqual(len(widths), 1, "the track rows differ in width")
+
+
 class SoundTest(unittest.TestCase):
     RATE = 22050
 

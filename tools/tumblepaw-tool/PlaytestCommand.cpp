@@ -30,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "game/common/Common.h"
 #include "game/minigames/moleattack/MoleBot.h"
+#include "game/minigames/racing/RaceBot.h"
 #include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "host/QXUtils.h"
@@ -63,6 +64,7 @@ bool parseNumber(const char* text, double& out) {
 void registerGames() {
     tp::playtest::registerFrameTestGames();
     MoleBot::registerGame();
+    RaceBot::registerGame();
     ShootingBot::registerGame();
 }
 
