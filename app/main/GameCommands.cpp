@@ -25,6 +25,7 @@
 #include "game/minigames/shooting/ShootingBot.h"
 #include "game/playtest/Playtest.h"
 #include "layouts/QXLayerJsonEx.h"
+#include "layouts/QXLayerJsonPreload.h"
 #include "platform/runner/CommandTable.h"
 #include "widgets/toolbar/VNPopupMenu.h"
 
@@ -142,9 +143,13 @@ platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::S
         }
     }
     const int score = state.bot->score(*frame);
-    return platform::CommandResult::pass(std::string(entry->name) + ": " + std::to_string(state.taps) + " taps, score " +
-                                         std::to_string(score) + ", " + outcomeName(frame->getOutcome()) + " after " +
-                                         std::to_string(static_cast<int>(std::lround(state.now))) + " s");
+    std::string said = std::string(entry->name) + ": " + std::to_string(state.taps) + " taps, score " +
+                       std::to_string(score) + ", " + outcomeName(frame->getOutcome()) + " after " +
+                       std::to_string(static_cast<int>(std::lround(state.now))) + " s";
+    // A level that is over needs its bot no more: whatever the bot holds of
+    // the scene (the race's symbols) must not outlive the scene.
+    if (frame->getOutcome() != PBase::Outcome::None) state = BotAtPlay{};
+    return platform::CommandResult::pass(said);
 }
 
 }  // namespace
@@ -223,11 +228,17 @@ void addGameCommands(platform::CommandTable& table) {
     live.name = "expect-live-counts";
     live.args = {{"LABEL", platform::ArgKind::Word, false}};
     live.run = [kept](platform::CommandContext&, const platform::ScriptLine& line) {
+        // A bot whose game has gone holds nothing anyone plays with.
+        if (BotAtPlay& bot = g_botAtPlay.get(); !bot.frame.get()) bot = BotAtPlay{};
         // What the caches keep only for later is no one's: dropped, so the
         // counts are what the running scene and the services hold.
         QXSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
         eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
         eng::TextureCache::instance().removeUnusedTextures();
+        // The preloader is a service the first game with a warm-up list
+        // makes and the process keeps: made here, so that first visit does
+        // not read as growth.
+        QXLayerJsonPreload::getInstance();
         eng::LiveCounts now = eng::LiveCounts::snapshot();
         const std::string& label = line.args[0];
         auto it = kept->find(label);
