@@ -26,17 +26,19 @@ from tpassets.motions import Motion
 from tpassets.skeleton import SPINE_VERSION, one_page_files
 
 # index, species, animation, run offset y (code), scale, lane ground line (layout y)
+# The far lanes are narrower and their racers drawn smaller, as seen from the stands, so the
+# five standing in a line at the start each show their whole face over the one in front.
 RACERS = [
-    (1, "rabbit", "rabbitRun", -210, 0.42, 530),
-    (2, "tiger", "tigerRun", -160, 0.46, 454),
-    (3, "deer", "deerRun", -25, 0.48, 378),
-    (4, "alpaca", "aplacaRun", 90, 0.5, 302),
-    (5, "horse", "horesRun", 170, 0.54, 226),
+    (1, "rabbit", "rabbitRun", -210, 0.34, 538),
+    (2, "tiger", "tigerRun", -160, 0.38, 470),
+    (3, "deer", "deerRun", -25, 0.40, 396),
+    (4, "alpaca", "aplacaRun", 90, 0.41, 316),
+    (5, "horse", "horesRun", 170, 0.46, 228),
 ]
 FIGURE_X = 880
 # Pixels per skeleton unit of the part pictures: twice the placed scale of the largest animal,
 # so the runners are as sharp as the @2x pictures on large screens.
-PART_SCALE = 1.12
+PART_SCALE = 0.92
 SPEED = 160.0
 
 

@@ -4,8 +4,9 @@ racers standing at the start (rabbit, tiger, deer, alpaca, horse) and as one run
 speed gauge and the progress line.
 
 Geometry the game relies on (design points, y up in the layout):
-- five lanes of 76 points between y = 200 and 580; animal k stands at x = 880 on its lane's
-  ground line (racers.RACERS), the figure's position is the centre of its picture;
+- five lanes between y = 200 and 580, narrower towards the stands (62 points at the back to
+  90 at the front); animal k stands at x = 880 on its lane's ground line (racers.RACERS), the
+  figure's position is the centre of its picture;
 - the track is four rows ("track001" .. "track004"), each 1600 wide and drawn to repeat every
   1590 points: the game lays a copy of each row 1590 points to its left (they overlap by 10);
 - the finish line stands at x = 200, where the player's animal crosses once the world has
@@ -13,8 +14,11 @@ Geometry the game relies on (design points, y up in the layout):
 - the bar is 1024 x 200: the symbols run along y = 93 from its right edge to the tap zone at
   x = 170; the speed gauge's 26 steps are 12.2 points apart around (760, 30); the progress line
   runs from x = 980 (start) to 640 (finish) at y = 170;
-- "arrows.png" is 48 x 236 with the arrow in its top 46 points: the game centres it on the
-  standing figure, so its tip points at the figure's top, 72 points over the figure's centre.
+- "arrows.png" is 68 x 210 with the arrow 56 to 94 points over its middle and 20 points left
+  of it: the game centres it on the standing figure and on the runner's arrow point, which is
+  30 right of the figure's centre and 35 to 95 over it, so the tip sits on the standing
+  racer's head (the heads reach 48 to 62 points over the centre) and a little over the
+  runner's head once it runs (it rises and falls as it runs).
 """
 import math
 
@@ -26,7 +30,7 @@ ART, TILES, SKELETONS = {}, {}, {}
 W, H = 1024, 768
 BLEED = 256
 TRACK_W, PERIOD = 1600, 1590
-LANES = [(504, 580), (428, 504), (352, 428), (276, 352), (200, 276)]   # layout y, top lane first
+LANES = [(518, 580), (448, 518), (372, 448), (290, 372), (200, 290)]   # layout y, top lane first
 FINISH_X = 200
 # The colour of each racer's buttons and badges.
 COLOURS = {"rabbit": "pink", "tiger": "orange", "deer": "green", "alpaca": "purple", "horse": "blue"}
@@ -305,9 +309,18 @@ def _near_verge():
 
 
 ART["game/racing/track/track001.png"] = pixels(fence_row)
-ART["game/racing/track/track002.png"] = pixels(lambda: row(580, 428, [(0, 504, 580), (1, 428, 504)], [577, 504]))
-ART["game/racing/track/track003.png"] = pixels(lambda: row(428, 276, [(2, 352, 428), (3, 276, 352)], [428, 352]))
-ART["game/racing/track/track004.png"] = pixels(lambda: row(276, 170, [(4, 200, 276)], [276, 203], _near_verge()))
+def lane_row(name, extra=lambda: ""):
+    """A row of the track: every lane and white line that reaches into it (a lane may run
+    across two rows; each row draws its share, cut at its edges)."""
+    top, bottom = ROWS[name]
+    lanes = [(i, y0, y1) for i, (y0, y1) in enumerate(LANES) if y0 < top and y1 > bottom]
+    lines = [y for y in [577] + [y1 for _y0, y1 in LANES[1:]] + [203] if bottom - 6 < y < top + 6]
+    return row(top, bottom, lanes, lines, extra())
+
+
+ART["game/racing/track/track002.png"] = pixels(lambda: lane_row("track002"))
+ART["game/racing/track/track003.png"] = pixels(lambda: lane_row("track003"))
+ART["game/racing/track/track004.png"] = pixels(lambda: lane_row("track004", _near_verge))
 
 
 @art("game/racing/finish.png")
@@ -396,14 +409,15 @@ def _choose():
 
 @art("game/racing/arrows.png")
 def _arrows():
-    """A fat gold arrow pointing down at the player's animal, in the top of a tall clear
+    """A fat gold arrow pointing down at the player's animal, up and to the left in a clear
     picture (see the module's text)."""
-    w, h = 48, 236
-    tip = h / 2 - 72
-    sw = D.line(44)
+    w, h = 68, 210
+    cx, tip = w / 2 - 20, h / 2 - 56
+    sw = D.line(40)
     d = "M%s,%s L%s,%s L%s,%s L%s,%s L%s,%s L%s,%s L%s,%s Z" % (
-        n(24), n(tip), n(4), n(tip - 20), n(15), n(tip - 20), n(15), n(tip - 42), n(33), n(tip - 42), n(33), n(tip - 20), n(44), n(tip - 20))
-    return D.doc(w, h, D.cel_path(d, (4, tip - 42, 40, 42), "yellow", sw))
+        n(cx), n(tip), n(cx - 17), n(tip - 19), n(cx - 8), n(tip - 19), n(cx - 8), n(tip - 38),
+        n(cx + 8), n(tip - 38), n(cx + 8), n(tip - 19), n(cx + 17), n(tip - 19))
+    return D.doc(w, h, D.cel_path(d, (cx - 17, tip - 38, 34, 38), "yellow", sw))
 
 
 # ---------------------------------------------------------------- the bar
