@@ -1,11 +1,8 @@
 #include "platform/runner/Monkey.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string_view>
 
@@ -264,7 +261,7 @@ MonkeyReport Monkey::run() {
     report.virtualSeconds = static_cast<double>(report.frames) * _target.frameInterval();
     report.programEnded = _target.hasEnded();
     report.last = eng::LiveCounts::snapshot();
-    report.peakResidentKb = peakResidentKb();
+    report.memory = ResidentMemory::now();
     report.errorLines = errors;
     report.firstErrors = std::move(firstErrors);
     return report;
@@ -307,9 +304,7 @@ std::string formatMonkeyReport(const MonkeyReport& report) {
     for (const auto& [gesture, n] : report.gestures) out += " " + gesture + " " + std::to_string(n) + ",";
     if (!report.gestures.empty()) out.pop_back();
     out += "\n";
-    std::snprintf(line, sizeof line, "monkey: peak resident memory %.1f MB\n",
-                  static_cast<double>(report.peakResidentKb) / 1024.0);
-    out += line;
+    out += "monkey: " + report.memory.describe() + "\n";
     out += "monkey: live objects at the end: " + report.last.describe() + "\n";
     out += "monkey: hub returns: " + std::to_string(report.hubReturns.size()) + "\n";
     if (!report.hubReturns.empty()) {
@@ -326,17 +321,6 @@ std::string formatMonkeyReport(const MonkeyReport& report) {
     out += line;
     for (const std::string& e : report.firstErrors) out += "monkey:   E/" + e + "\n";
     return out;
-}
-
-long long peakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
-    }
-    rusage usage{};
-    if (::getrusage(RUSAGE_SELF, &usage) == 0) return usage.ru_maxrss;
-    return 0;
 }
 
 }  // namespace platform

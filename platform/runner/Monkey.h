@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/base/LiveCounts.h"
+#include "platform/runner/ResidentMemory.h"
 #include "platform/runner/RunnerTarget.h"
 
 namespace platform {
@@ -46,7 +47,7 @@ struct MonkeyReport {
     std::map<std::string, long long> gestures;  // how many of each kind of input
     std::vector<eng::LiveCounts> hubReturns;   // one snapshot at each arrival at the hub
     eng::LiveCounts last;                       // at the end of the run
-    long long peakResidentKb = 0;
+    ResidentMemory memory;
     bool programEnded = false;  // the program ended its main loop (a quit) before the time was up
     int errorLines = 0;         // error-level log lines during the run
     std::vector<std::string> firstErrors;  // the first few of them
@@ -73,7 +74,5 @@ private:
 // The summary the program prints at the end of a monkey run.
 std::string formatMonkeyReport(const MonkeyReport& report);
 
-// The process's peak resident memory in kB (VmHWM, else ru_maxrss).
-long long peakResidentKb();
 
 }  // namespace platform

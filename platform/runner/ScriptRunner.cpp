@@ -1,6 +1,7 @@
 #include "platform/runner/ScriptRunner.h"
 
 #include "engine/base/Log.h"
+#include "platform/runner/ResidentMemory.h"
 
 #include <filesystem>
 #include <sstream>
@@ -116,6 +117,7 @@ int ScriptRunner::run() {
     }
     journal(_failures.empty() ? "result: passed"
                               : "result: " + std::to_string(_failures.size()) + " failed");
+    journal(ResidentMemory::now().describe());
     return static_cast<int>(_failures.size());
 }
 

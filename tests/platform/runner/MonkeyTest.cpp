@@ -93,7 +93,7 @@ TEST(Monkey, PlaysForItsTimeAndTheSameSeedPlaysTheSameRun) {
     EXPECT_FALSE(first.offScreen);
     EXPECT_GT(report.gestures.at("tap"), report.gestures.at("tap anywhere"));
     EXPECT_TRUE(report.growth().empty());
-    EXPECT_GT(report.peakResidentKb, 0);
+    EXPECT_GT(report.memory.peakKb, 0);
 }
 
 TEST(Monkey, ReportsWhatGrewBetweenTheFirstAndTheLastHubReturn) {
