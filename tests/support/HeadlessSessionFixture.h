@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -67,6 +68,23 @@ protected:
         const int failed = runner.run();
         failures = runner.failures();
         return failed;
+    }
+
+    // Plays a script of tests/fixtures/scripts as a test: every failed line
+    // is a test failure. When the environment variable `keepVariable` names
+    // a folder, the run's log and screenshots are copied there.
+    void playFixtureScript(const std::string& name, const char* keepVariable) {
+        const std::string script = fixtureScript(name);
+        ASSERT_FALSE(script.empty()) << name;
+        const int failed = play(script, name);
+        for (const std::string& f : failures) ADD_FAILURE() << f;
+        EXPECT_EQ(failed, 0);
+        if (const char* keep = std::getenv(keepVariable)) {
+            std::filesystem::create_directories(keep);
+            std::filesystem::copy(dir / "out", keep,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        }
     }
 
     // A script of tests/fixtures/scripts; empty when it is missing.

@@ -4,8 +4,6 @@
 // the reward paid on the hub.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/application/GameApplication.h"
 #include "app/main/GameCommands.h"
@@ -25,17 +23,8 @@ protected:
 
 TEST_F(RaceTripTest, FromTheTitleThroughTwoLevelsAReplayAndBackWithTheReward) {
     tpapp::addGameCommands(table);
-    const std::string script = fixtureScript("race_trip.script");
-    ASSERT_FALSE(script.empty());
-    const int failed = play(script, "race_trip.script");
-    for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(failed, 0);
     // TP_RACE_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
-    if (const char* keep = std::getenv("TP_RACE_SCRIPT_OUT")) {
-        std::filesystem::create_directories(keep);
-        std::filesystem::copy(dir / "out", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    playFixtureScript("race_trip.script", "TP_RACE_SCRIPT_OUT");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // runner in process on the game's application (tests/fixtures/scripts/title_hub.script).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/application/GameApplication.h"
 #include "app/main/GameCommands.h"
@@ -53,17 +51,8 @@ TEST_F(HubTripTest, FromTheTitleIntoAStallAndBackOutByTheDoor) {
         return scene;
     });
     tpapp::addGameCommands(table);
-    const std::string script = fixtureScript("title_hub.script");
-    ASSERT_FALSE(script.empty());
-    const int failed = play(script, "title_hub.script");
-    for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(failed, 0);
     // TP_HUB_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
-    if (const char* keep = std::getenv("TP_HUB_SCRIPT_OUT")) {
-        std::filesystem::create_directories(keep);
-        std::filesystem::copy(dir / "out", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    playFixtureScript("title_hub.script", "TP_HUB_SCRIPT_OUT");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // reward taken and paid on the hub.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/application/GameApplication.h"
 #include "app/main/GameCommands.h"
@@ -26,17 +24,8 @@ protected:
 
 TEST_F(ShootingTripTest, FromTheTitleThroughTwoLevelsAndAReplayBackToTheHubWithTheReward) {
     tpapp::addGameCommands(table);
-    const std::string script = fixtureScript("shooting_trip.script");
-    ASSERT_FALSE(script.empty());
-    const int failed = play(script, "shooting_trip.script");
-    for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(failed, 0);
     // TP_SHOOTING_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
-    if (const char* keep = std::getenv("TP_SHOOTING_SCRIPT_OUT")) {
-        std::filesystem::create_directories(keep);
-        std::filesystem::copy(dir / "out", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    playFixtureScript("shooting_trip.script", "TP_SHOOTING_SCRIPT_OUT");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // loading scene and back, the door.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/main/GameCommands.h"
@@ -69,18 +68,9 @@ protected:
 
 TEST_F(HubScriptTest, DragPinchPayForAStallAndLeaveByTheDoor) {
     tpapp::addGameCommands(table);
-    const std::string script = fixtureScript("hub.script");
-    ASSERT_FALSE(script.empty());
-    const int failed = play(script, "hub.script");
-    for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(failed, 0);
-    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "hub_first.png"));
     // TP_HUB_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
-    if (const char* keep = std::getenv("TP_HUB_SCRIPT_OUT")) {
-        std::filesystem::create_directories(keep);
-        std::filesystem::copy(dir / "out", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    playFixtureScript("hub.script", "TP_HUB_SCRIPT_OUT");
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "hub_first.png"));
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // the analytics itself.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/application/GameApplication.h"
@@ -39,17 +37,8 @@ protected:
 TEST_F(MoleScriptTest, WinLoseReplayAndTheRewardOnTheHub) {
     ASSERT_TRUE(ConfigManager::isGameSceneRegistered(GAME_MOLE_ATTACK)) << "the launch registers the game";
     tpapp::addGameCommands(table);
-    const std::string script = fixtureScript("mole_attack.script");
-    ASSERT_FALSE(script.empty());
-    const int failed = play(script, "mole_attack.script");
-    for (const std::string& f : failures) ADD_FAILURE() << f;
-    EXPECT_EQ(failed, 0);
     // TP_MOLE_SCRIPT_OUT=DIR keeps the run's log and screenshots there.
-    if (const char* keep = std::getenv("TP_MOLE_SCRIPT_OUT")) {
-        std::filesystem::create_directories(keep);
-        std::filesystem::copy(dir / "out", keep,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    }
+    playFixtureScript("mole_attack.script", "TP_MOLE_SCRIPT_OUT");
 }
 
 }  // namespace
