@@ -55,6 +55,26 @@ def _n(v):
     return ("%.2f" % v).rstrip("0").rstrip(".") if isinstance(v, float) else str(v)
 
 
+def num(v):
+    """A number as SVG text, at most two decimals: num(3) == "3", num(0.125) == "0.12"."""
+    return _n(float(v))
+
+
+def registrar(default):
+    """A decorator maker for a scene's recipe tables:
+
+        art = D.registrar(ART)
+        @art("game/x/y.png")          # ART["game/x/y.png"] = the function
+        @art("game/x/bg.png", TILES)  # into another table
+    """
+    def register(name, table=default):
+        def reg(fn):
+            table[name] = fn
+            return fn
+        return reg
+    return register
+
+
 def _id(prefix, *args):
     """A stable id from the arguments: the same shape drawn twice shares identical defs."""
     import hashlib

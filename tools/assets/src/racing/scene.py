@@ -38,15 +38,10 @@ NAMES = {"rabbit": "Rabbit", "tiger": "Tiger", "deer": "Deer", "alpaca": "Alpaca
 SAND, SAND_LT = "brown_lt", "#F0CCA0"
 
 
-def art(name, table=ART):
-    def reg(fn):
-        table[name] = fn
-        return fn
-    return reg
+art = D.registrar(ART)
 
 
-def n(v):
-    return D._n(float(v))
+n = D.num
 
 
 def rgb(name):

@@ -35,8 +35,7 @@ def art(name):
     return reg
 
 
-def n(v):
-    return D._n(float(v))
+n = D.num
 
 
 def bg_stroke(w):

@@ -28,15 +28,10 @@ OUT = P["outline"]
 BG_OUT = P["outline_bg"]
 
 
-def art(name, table=ART):
-    def reg(fn):
-        table[name] = fn
-        return fn
-    return reg
+art = D.registrar(ART)
 
 
-def n(v):
-    return D._n(float(v))
+n = D.num
 
 
 # ------------------------------------------------------------------ the background
