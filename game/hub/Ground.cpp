@@ -19,6 +19,7 @@
 #include "engine/render/text/Label.h"
 #include "framework/QXSprite.h"
 #include "framework/skeleton/QXSkeletonAnimation.h"
+#include "framework/skeleton/QXSkeletonDataCache.h"
 #include "game/common/Common.h"
 #include "game/gold/Gold.h"
 #include "game/hub/QXSkeletonAnimationEx.h"
@@ -266,6 +267,9 @@ QXSkeletonAnimation* Ground::getFacilitySkeleton(const std::string& key) const {
 void Ground::onEnterTransitionDidFinish() {
     QXLayer::onEnterTransitionDidFinish();
     Common::stopAndPlayBgMusic(2);
+    // What a game's warm-up put in the skeleton cache has no user once the
+    // game has gone; the pages it holds are then unused textures too.
+    QXSkeletonDataCache::getInstance()->removeUnusedSkeletonData();
     ENG_LOGD(kTag, "%s: %s", "onEnterTransitionDidFinish", "removeUnusedTextures...");
     eng::TextureCache::instance().removeUnusedTextures();
 

@@ -44,6 +44,7 @@ struct Monkey::Impl {
     MonkeyReport report;
     std::mt19937 random;
     std::string scene;  // the scene seen after the last frame
+    std::string trip;   // the scenes entered since the last hub snapshot
     bool hubSnapshotDue = false;
     long long budgetFrames = 0;
 
@@ -78,6 +79,7 @@ struct Monkey::Impl {
         if (report.visits.find(now) == report.visits.end()) report.sceneOrder.push_back(now);
         ++report.visits[now];
         scene = now;
+        if (now != options.hubScene) trip += (trip.empty() ? "" : " ") + now;
         if (now == options.hubScene) hubSnapshotDue = true;
     }
 
@@ -109,7 +111,11 @@ struct Monkey::Impl {
         const int settle = framesFor(options.settleSeconds);
         for (int i = 0; i < settle && !done(); ++i) frame();
         // Only a hub that is still running (no input left it meanwhile) counts.
-        if (!done() && scene == options.hubScene) report.hubReturns.push_back(eng::LiveCounts::snapshot());
+        if (!done() && scene == options.hubScene) {
+            report.hubReturns.push_back(eng::LiveCounts::snapshot());
+            report.hubTrips.push_back(trip.empty() ? std::string("the start") : std::move(trip));
+            trip.clear();
+        }
     }
 
     eng::Vec2 anywhere() {
@@ -315,6 +321,18 @@ std::string formatMonkeyReport(const MonkeyReport& report) {
         std::string list;
         for (const std::string& c : changed) list += (list.empty() ? "" : ", ") + c;
         out += "monkey: first to last hub return: " + (changed.empty() ? std::string("no change") : list) + "\n";
+        // Where the counts moved: each return that differs from the one before.
+        constexpr int kShown = 12;
+        int moved = 0;
+        for (std::size_t i = 1; i < report.hubReturns.size(); ++i) {
+            std::vector<std::string> step = eng::LiveCounts::differences(report.hubReturns[i - 1], report.hubReturns[i]);
+            if (step.empty() || ++moved > kShown) continue;
+            std::string what;
+            for (const std::string& c : step) what += (what.empty() ? "" : ", ") + c;
+            const std::string& trip = i < report.hubTrips.size() ? report.hubTrips[i] : std::string();
+            out += "monkey:   at return " + std::to_string(i + 1) + " (after " + trip + "): " + what + "\n";
+        }
+        if (moved > kShown) out += "monkey:   and " + std::to_string(moved - kShown) + " more returns that moved\n";
     }
     if (report.programEnded) out += "monkey: the program ended its main loop before the time was up\n";
     std::snprintf(line, sizeof line, "monkey: %d error line(s) in the log\n", report.errorLines);

@@ -46,6 +46,9 @@ struct MonkeyReport {
     std::vector<std::string> sceneOrder;
     std::map<std::string, long long> gestures;  // how many of each kind of input
     std::vector<eng::LiveCounts> hubReturns;   // one snapshot at each arrival at the hub
+    // Beside each snapshot: the scenes entered since the one before ("Middle
+    // P004"), so a count that changes can be traced to the trip that changed it.
+    std::vector<std::string> hubTrips;
     eng::LiveCounts last;                       // at the end of the run
     ResidentMemory memory;
     bool programEnded = false;  // the program ended its main loop (a quit) before the time was up

@@ -107,6 +107,9 @@ TEST(Monkey, ReportsWhatGrewBetweenTheFirstAndTheLastHubReturn) {
     const std::string summary = formatMonkeyReport(report);
     EXPECT_NE(summary.find("scenes visited: Ground"), std::string::npos) << summary;
     EXPECT_NE(summary.find("monkey test leftovers 0 -> "), std::string::npos) << summary;
+    // Each return that moved names the trip before it.
+    EXPECT_NE(summary.find("monkey:   at return 2 (after Game): monkey test leftovers 0 -> 1"), std::string::npos)
+        << summary;
     g_leftBehind = 0;
 }
 
