@@ -22,6 +22,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/Slot.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace {
 
@@ -38,25 +39,9 @@ const Runner kRunners[] = {{"rabbitRun", "rabbit_", -210},
                            {"aplacaRun", "alpaca_", 90},
                            {"horesRun", "horse_", 170}};
 
-struct Race {
-    std::unique_ptr<eng::Atlas> atlas;
-    std::unique_ptr<eng::SkeletonData> data;
-    std::string error;
-};
+using Race = skeleton_test::Loaded;
 
-Race loadRace() {
-    Race r;
-    const std::string base = std::string(TP_ASSETS_DIR) + "/game/racing/skeleton/racing";
-    r.atlas = eng::Atlas::createFromFile(base + ".atlas");
-    if (!r.atlas) {
-        r.error = "atlas refused";
-        return r;
-    }
-    eng::SkeletonJson reader(*r.atlas);
-    r.data = reader.readFile(base + ".json");
-    r.error = reader.error();
-    return r;
-}
+Race loadRace() { return skeleton_test::loadPack("game/racing/skeleton/racing"); }
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

@@ -22,6 +22,7 @@
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/Skin.h"
 #include "engine/skeleton/Slot.h"
+#include "tests/engine/skeleton/SkeletonFixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -36,27 +37,11 @@ const char* const kBones[] = {"root", "shadow", "hip",  "leg_l",    "leg_r", "ta
 const char* const kSlots[] = {"shadow", "leg_l", "leg_r", "torso", "arm_l", "arm_l_lo", "arm_r", "arm_r_lo",
                               "head",   "eyes",  "mouth", "tail",  "ear_l", "ear_r",    "costume"};
 
-struct Rig {
+struct Rig : skeleton_test::Loaded {
     std::string name;
-    std::unique_ptr<eng::Atlas> atlas;
-    std::unique_ptr<eng::SkeletonData> data;
-    std::string error;
 };
 
-Rig loadRig(const std::string& name) {
-    Rig r;
-    r.name = name;
-    const std::string base = std::string(TP_ASSETS_DIR) + "/rigs/" + name;
-    r.atlas = eng::Atlas::createFromFile(base + ".atlas");
-    if (!r.atlas) {
-        r.error = "atlas refused";
-        return r;
-    }
-    eng::SkeletonJson reader(*r.atlas);
-    r.data = reader.readFile(base + ".json");
-    r.error = reader.error();
-    return r;
-}
+Rig loadRig(const std::string& name) { return Rig{skeleton_test::loadPack("rigs/" + name), name}; }
 
 std::string shown(const eng::Skeleton& skeleton, const char* slot) {
     auto* s = const_cast<eng::Skeleton&>(skeleton).findSlot(slot);

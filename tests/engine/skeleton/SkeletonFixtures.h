@@ -1,4 +1,5 @@
-// Loading helpers for the skeleton fixtures in tests/fixtures/skeleton.
+// Loading helpers for the skeleton fixtures in tests/fixtures/skeleton and
+// the skeletons of the asset pack.
 #pragma once
 
 #include <memory>
@@ -35,6 +36,22 @@ inline Loaded loadText(const std::string& json, const std::string& atlas = "chai
     if (!l.atlas) return l;
     eng::SkeletonJson reader(*l.atlas);
     l.data = reader.readText(json, "inline.json");
+    l.error = reader.error();
+    return l;
+}
+
+// A skeleton of the asset pack: `base` is its path without the extension
+// ("rigs/fox" reads rigs/fox.atlas and rigs/fox.json).
+inline Loaded loadPack(const std::string& base) {
+    Loaded l;
+    const std::string path = std::string(TP_ASSETS_DIR) + "/" + base;
+    l.atlas = eng::Atlas::createFromFile(path + ".atlas");
+    if (!l.atlas) {
+        l.error = "atlas refused";
+        return l;
+    }
+    eng::SkeletonJson reader(*l.atlas);
+    l.data = reader.readFile(path + ".json");
     l.error = reader.error();
     return l;
 }
