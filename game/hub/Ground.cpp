@@ -494,6 +494,10 @@ void Ground::onClickPopPrompt(eng::Node* node, void*) {
     }
     base->setEnabled(false, true);
     setMapEnabled(false);
+    // Paid: the curtain closes on the way into the game, and nothing leaves
+    // the hub meanwhile (a trip to the title then would also run the
+    // curtain's end on the title, into a loading scene with no game to go to).
+    enteringGame = true;
     Gold::subGold(admission);
     loadingLayerNo = 1 + static_cast<int>(QXUtils::randomInt(6));
     ConfigManager::sharedConfigManager()->loadingLayerNo = loadingLayerNo;
@@ -557,6 +561,7 @@ void Ground::onMoveCurtainMid() {
 }
 
 void Ground::onClickGroundDoor(eng::Node*, void*) {
+    if (enteringGame) return;
     QXUtils::playEffect("button", false);
     goTo(g_routes.get().routes.title, "title", 0.5f);
 }
@@ -651,6 +656,7 @@ void Ground::onButtonClick(eng::Node* sender) {
     switch (sender->getTag()) {
         case kHomeTag:
         case VNToolbar::kBackKeyItemTag:
+            if (enteringGame) break;
             goTo(g_routes.get().routes.title, "title", 0.5f);
             break;
         case VNToolbar::kMainItemTag:

@@ -197,4 +197,5 @@ private:
     int loadingLayerNo = 1;
     int admission = 0;
     bool playStarAniLights = false;
+    bool enteringGame = false;  // the admission is paid and the curtain is on its way
 };

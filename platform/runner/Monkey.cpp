@@ -58,6 +58,13 @@ struct Monkey::Impl {
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
     double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
 
+    // Every name of the running scene and its layers ("Scene Ground").
+    std::string runningNames() {
+        std::string joined;
+        for (const std::string& name : target.runningSceneNames()) joined += (joined.empty() ? "" : " ") + name;
+        return joined.empty() ? std::string("no scene") : joined;
+    }
+
     // The scene's most telling name: its class, or its first layer's when the
     // class is a plain scene; empty during a transition between two scenes.
     std::string sceneName() {
@@ -91,8 +98,8 @@ struct Monkey::Impl {
         // A line every ten virtual minutes, so a long run shows it is alive.
         const long long every = framesFor(600.0);
         if (report.frames % every == 0) {
-            std::fprintf(stderr, "monkey: %lld of %lld frames, %zu hub returns\n", report.frames, budgetFrames,
-                         report.hubReturns.size());
+            std::fprintf(stderr, "monkey: %lld of %lld frames, %zu hub returns, now in %s\n", report.frames,
+                         budgetFrames, report.hubReturns.size(), runningNames().c_str());
         }
     }
 
@@ -267,6 +274,7 @@ MonkeyReport Monkey::run() {
     report.virtualSeconds = static_cast<double>(report.frames) * _target.frameInterval();
     report.programEnded = _target.hasEnded();
     report.last = eng::LiveCounts::snapshot();
+    report.endScene = impl.runningNames();
     report.memory = ResidentMemory::now();
     report.errorLines = errors;
     report.firstErrors = std::move(firstErrors);
@@ -311,6 +319,7 @@ std::string formatMonkeyReport(const MonkeyReport& report) {
     if (!report.gestures.empty()) out.pop_back();
     out += "\n";
     out += "monkey: " + report.memory.describe() + "\n";
+    out += "monkey: running at the end: " + report.endScene + "\n";
     out += "monkey: live objects at the end: " + report.last.describe() + "\n";
     out += "monkey: hub returns: " + std::to_string(report.hubReturns.size()) + "\n";
     if (!report.hubReturns.empty()) {

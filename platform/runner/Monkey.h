@@ -50,6 +50,7 @@ struct MonkeyReport {
     // P004"), so a count that changes can be traced to the trip that changed it.
     std::vector<std::string> hubTrips;
     eng::LiveCounts last;                       // at the end of the run
+    std::string endScene;                       // the running scene's names at the end
     ResidentMemory memory;
     bool programEnded = false;  // the program ended its main loop (a quit) before the time was up
     int errorLines = 0;         // error-level log lines during the run
