@@ -107,7 +107,7 @@ const char* outcomeName(PBase::Outcome outcome) {
 platform::CommandResult botPlay(platform::CommandContext& ctx, const platform::ScriptLine& line) {
     const double seconds = platform::CommandContext::number(line, 0);
     const double reaction = line.args.size() > 1 ? platform::CommandContext::number(line, 1) / 1000.0 : 0.3;
-    PBase* frame = findFrame(eng::Director::instance().getRunningScene());
+    PBase* frame = runningGame();
     if (!frame) return platform::CommandResult::fail("the running scene is not a mini-game");
     const int type = ConfigManager::sharedConfigManager()->getGameType();
     registerBots();

@@ -20,40 +20,34 @@ struct Loaded {
     std::string error;
 };
 
-inline Loaded loadFixture(const std::string& json, const std::string& atlas = "chain.atlas") {
+// Reads the atlas, then the skeleton through it with `read`.
+template <class Read>
+Loaded loadWith(const std::string& atlasPath, Read read) {
     Loaded l;
-    l.atlas = eng::Atlas::createFromFile(fixture(atlas));
-    if (!l.atlas) return l;
-    eng::SkeletonJson reader(*l.atlas);
-    l.data = reader.readFile(fixture(json));
-    l.error = reader.error();
-    return l;
-}
-
-inline Loaded loadText(const std::string& json, const std::string& atlas = "chain.atlas") {
-    Loaded l;
-    l.atlas = eng::Atlas::createFromFile(fixture(atlas));
-    if (!l.atlas) return l;
-    eng::SkeletonJson reader(*l.atlas);
-    l.data = reader.readText(json, "inline.json");
-    l.error = reader.error();
-    return l;
-}
-
-// A skeleton of the asset pack: `base` is its path without the extension
-// ("rigs/fox" reads rigs/fox.atlas and rigs/fox.json).
-inline Loaded loadPack(const std::string& base) {
-    Loaded l;
-    const std::string path = std::string(TP_ASSETS_DIR) + "/" + base;
-    l.atlas = eng::Atlas::createFromFile(path + ".atlas");
+    l.atlas = eng::Atlas::createFromFile(atlasPath);
     if (!l.atlas) {
         l.error = "atlas refused";
         return l;
     }
     eng::SkeletonJson reader(*l.atlas);
-    l.data = reader.readFile(path + ".json");
+    l.data = read(reader);
     l.error = reader.error();
     return l;
+}
+
+inline Loaded loadFixture(const std::string& json, const std::string& atlas = "chain.atlas") {
+    return loadWith(fixture(atlas), [&](eng::SkeletonJson& r) { return r.readFile(fixture(json)); });
+}
+
+inline Loaded loadText(const std::string& json, const std::string& atlas = "chain.atlas") {
+    return loadWith(fixture(atlas), [&](eng::SkeletonJson& r) { return r.readText(json, "inline.json"); });
+}
+
+// A skeleton of the asset pack: `base` is its path without the extension
+// ("rigs/fox" reads rigs/fox.atlas and rigs/fox.json).
+inline Loaded loadPack(const std::string& base) {
+    const std::string path = std::string(TP_ASSETS_DIR) + "/" + base;
+    return loadWith(path + ".atlas", [&](eng::SkeletonJson& r) { return r.readFile(path + ".json"); });
 }
 
 }  // namespace skeleton_test
